@@ -1,0 +1,42 @@
+# Helpers that keep each folder's build description to one line.
+
+# busride_library(NAME SOURCES_GLOB... [EXCLUDE regex] [DEPS targets...])
+# A static library of every .cpp matching the globs (re-globbed when files appear).
+# With no sources yet it is an interface library, so a module can land header-first.
+function(busride_library name)
+  cmake_parse_arguments(A "" "EXCLUDE" "GLOBS;DEPS;PRIVATE_DEPS" ${ARGN})
+  set(srcs)
+  foreach(g ${A_GLOBS})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${g})
+    list(APPEND srcs ${found})
+  endforeach()
+  if(A_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${A_EXCLUDE}")
+  endif()
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${A_DEPS} ${A_PRIVATE_DEPS})
+  endif()
+endfunction()
+
+# busride_tests(NAME DIR LABEL DEPS...): one GoogleTest executable for a test folder,
+# each test registered with CTest under LABEL with a time-out.
+function(busride_tests name dir label)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    BUSRIDE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BUSRIDE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${label} TIMEOUT 120
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()

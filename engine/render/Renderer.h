@@ -1,0 +1,62 @@
+// The drawing interface every node draws through. Backends: SDL2 (window or offscreen
+// surface) and a null renderer that only counts. Vertices arrive in output pixels (the
+// scene manager folds the design-to-window stretch and the y flip into the root
+// transform), so the backend does no per-vertex maths of its own beyond batching.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+// Straight-alpha colour; u, v in 0..1 of the texture.
+struct Vertex {
+    float x, y;
+    Color4B color;
+    float u, v;
+};
+
+enum class BlendMode : std::uint8_t { Alpha, Additive };
+
+struct RenderStats {
+    int drawCalls = 0;
+    int quads = 0;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Pixel size of what is drawn into (window drawable or offscreen surface).
+    virtual Size outputSize() const = 0;
+
+    virtual void beginFrame(Color4B clearColor) = 0;
+    // Quads of four vertices each (corners in order: top-left, top-right, bottom-right,
+    // bottom-left, as drawn). texture may be null for plain colour. Consecutive calls with
+    // the same texture and blend mode are merged into one draw call.
+    virtual void drawQuads(Texture* texture, const Vertex* vertices, int quadCount,
+                           BlendMode blend = BlendMode::Alpha) = 0;
+    // Flushes the batch and shows the frame.
+    virtual void endFrame() = 0;
+
+    // Pixels are straight-alpha RGBA8, top row first. Returns null on failure.
+    virtual RefPtr<Texture> createTexture(int width, int height, const void* rgbaPixels) = 0;
+
+    // Writes the last finished frame as PNG. False (and one log line) on failure.
+    virtual bool saveScreenshot(const std::string& path) = 0;
+    // The last finished frame's pixel at (x, y) in output pixels, y down; for tests.
+    virtual Color4B readPixel(int x, int y) = 0;
+
+    const RenderStats& lastFrameStats() const { return lastStats_; }
+
+protected:
+    RenderStats lastStats_;
+};
+
+}  // namespace eng

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# configure (once) and build one preset incrementally: scripts/build.sh PRESET [targets...]
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+preset=${1:-dev}; shift || true
+cd "$top"
+if [ ! -f "build/$preset/build.ninja" ]; then
+  cmake --preset "$preset" >/dev/null
+fi
+jobs=$(nproc)
+if [ $# -gt 0 ]; then
+  cmake --build "build/$preset" -j "$jobs" --target "$@"
+else
+  cmake --build "build/$preset" -j "$jobs"
+fi
