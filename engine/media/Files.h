@@ -1,17 +1,19 @@
 // File utilities: search paths for reading assets, whole-file reads, the per-app
 // writable directory, and small file-system operations. Relative names are looked up
 // in the search paths in order (then as given); absolute names are used as they are.
-// Main thread, except that reads of whole files are safe from any thread.
+// POSIX only. Main thread, except that lookups and whole-file reads are safe from any
+// thread, also while the main thread changes the search paths.
 #pragma once
 
 #include <cstdint>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
 namespace eng {
 
 class Files {
-public:
+  public:
     static Files& shared();
     // Back to defaults (no search paths, default writable path); for test isolation.
     static void resetShared();
@@ -30,19 +32,38 @@ public:
     std::string getStringFromFile(const std::string& name) const;
     std::vector<std::uint8_t> getDataFromFile(const std::string& name) const;
 
-    // Ends with "/". Default: $XDG_DATA_HOME (or ~/.local/share) + "/<app name>/".
+    // Ends with "/". Default: $XDG_DATA_HOME (or ~/.local/share) + "/<app name>/", the
+    // app name defaulting to the program's name. Created (with parents) when asked for.
     std::string getWritablePath() const;
+    // "" goes back to the default; a missing trailing "/" is added.
     void setWritablePath(const std::string& path);
     void setAppName(const std::string& name);
 
-    // Writes atomically: a temporary file beside the target, then rename.
+    // Paths below are used as given (not looked up in the search paths), except that
+    // getFileSize looks a relative name up like the reads do.
+
+    // Writes atomically: a temporary file beside the target, fsync, then rename, so a
+    // reader or a crash sees the old content or the new, never a torn file.
     bool writeDataToFile(const std::vector<std::uint8_t>& data, const std::string& path) const;
     bool writeStringToFile(const std::string& text, const std::string& path) const;
+    // Regular files and symbolic links only; false when nothing was removed.
     bool removeFile(const std::string& path) const;
     // Creates missing parents too; modes follow the process umask (never world-writable).
+    // True when the directory exists afterwards.
     bool createDirectory(const std::string& path) const;
+    // Removes the directory and everything in it; links inside are removed, never followed.
     bool removeDirectory(const std::string& path) const;
+    // Bytes, or -1 when there is no such file.
     long getFileSize(const std::string& path) const;
+
+  private:
+    enum class Kind { File, Directory };
+    std::string resolve(const std::string& name, Kind kind) const;
+
+    mutable std::shared_mutex mutex_;  // guards the members below
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;  // "" means the default
+    std::string appName_;       // "" means the program's name
 };
 
 }  // namespace eng
