@@ -1,0 +1,216 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/render/SdlTexture.h"
+
+namespace eng {
+
+// Our vertex is laid out as SDL's, so a batch goes to SDL_RenderGeometry without copying.
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(Vertex, x) == offsetof(SDL_Vertex, position));
+static_assert(offsetof(Vertex, color) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord));
+
+namespace {
+
+SDL_BlendMode sdlBlend(BlendMode mode) {
+    return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+std::string glRendererString() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* s = getString ? getString(kGlRenderer) : nullptr;
+    return s ? reinterpret_cast<const char*>(s) : "opengl";
+}
+
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::create(const SdlRendererOptions& options) {
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer(options));
+    if (!r->open()) return nullptr;
+    return r;
+}
+
+SdlRenderer::SdlRenderer(const SdlRendererOptions& options)
+    : options_(options), context_(std::make_shared<SdlRenderContext>()) {}
+
+bool SdlRenderer::open() {
+    SDL_Renderer* renderer = nullptr;
+    if (options_.offscreen) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32,
+                                                  SDL_PIXELFORMAT_RGBA32);
+        if (surface_) renderer = SDL_CreateSoftwareRenderer(surface_);
+        driverName_ = "software (offscreen)";
+    } else {
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                log("SdlRenderer: cannot start video: %s", SDL_GetError());
+                return false;
+            }
+            ownsVideo_ = true;
+        }
+        const bool software = options_.driver == SdlRendererOptions::Driver::Software;
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, software ? "software" : "opengl");
+        // Without this the software renderer's window surface goes through GL every frame.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, software ? "0" : "1");
+        // Naming a driver turns batching off; we want it on.
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        Uint32 flags = SDL_WINDOW_SHOWN | (options_.resizable ? SDL_WINDOW_RESIZABLE : 0) |
+                       (software ? 0 : SDL_WINDOW_OPENGL);
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
+        if (window_) {
+            Uint32 rflags = (software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) |
+                            (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+            renderer = SDL_CreateRenderer(window_, -1, rflags);
+        }
+        if (renderer) driverName_ = software ? "software" : glRendererString();
+    }
+    if (!renderer) {
+        log("SdlRenderer: cannot create renderer: %s", SDL_GetError());
+        return false;
+    }
+    context_->renderer = renderer;
+    // Plain colour draws through a white texel, so every blend mode behaves as for pictures.
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    white_ = refCast<SdlTexture>(createTexture(1, 1, white));
+    return white_ != nullptr;
+}
+
+SdlRenderer::~SdlRenderer() {
+    white_ = nullptr;
+    for (SdlTexture* t : context_->textures) t->releaseHandle();
+    if (context_->renderer) SDL_DestroyRenderer(context_->renderer);
+    context_->renderer = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Size SdlRenderer::outputSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(context_->renderer, &w, &h);
+    return {float(w), float(h)};
+}
+
+void SdlRenderer::beginFrame(Color4B clear) {
+    stats_ = {};
+    batch_.clear();
+    batchTexture_ = nullptr;
+    if (!options_.submitDraws) return;
+    SDL_SetRenderDrawColor(context_->renderer, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(context_->renderer);
+}
+
+void SdlRenderer::drawQuads(Texture* texture, const Vertex* vertices, int quadCount,
+                            BlendMode blend) {
+    if (quadCount <= 0) return;
+    if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
+    batchTexture_ = texture;
+    batchBlend_ = blend;
+    batch_.insert(batch_.end(), vertices, vertices + std::size_t(quadCount) * 4);
+    stats_.quads += quadCount;
+}
+
+void SdlRenderer::flush() {
+    if (batch_.empty()) return;
+    const int quads = int(batch_.size() / 4);
+    if (indices_.size() < std::size_t(quads) * 6) {
+        for (int q = int(indices_.size() / 6); q < quads; ++q) {
+            const int b = q * 4;
+            indices_.insert(indices_.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        }
+    }
+    // A size-only texture (made before any renderer was set) draws as plain colour.
+    auto* sdlTexture = dynamic_cast<SdlTexture*>(batchTexture_);
+    SDL_Texture* handle = sdlTexture ? sdlTexture->handle() : white_->handle();
+    ++stats_.drawCalls;
+    if (options_.submitDraws) {
+        // The blend mode is read when the call is queued, so setting it per run is safe.
+        SDL_SetTextureBlendMode(handle, sdlBlend(batchBlend_));
+        SDL_RenderGeometry(context_->renderer, handle,
+                           reinterpret_cast<const SDL_Vertex*>(batch_.data()), int(batch_.size()),
+                           indices_.data(), quads * 6);
+    }
+    batch_.clear();
+}
+
+void SdlRenderer::endFrame() {
+    flush();
+    batchTexture_ = nullptr;
+    lastStats_ = stats_;
+    if (!options_.submitDraws) return;
+    if (window_ && (captureNext_ || captureAll_)) readBack();
+    captureNext_ = false;
+    SDL_RenderPresent(context_->renderer);
+}
+
+bool SdlRenderer::readBack() {
+    Size size = outputSize();
+    capturedWidth_ = int(size.width);
+    capturedHeight_ = int(size.height);
+    captured_.resize(std::size_t(capturedWidth_) * capturedHeight_ * 4);
+    if (SDL_RenderReadPixels(context_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, captured_.data(),
+                             capturedWidth_ * 4) != 0) {
+        log("SdlRenderer: cannot read the frame back: %s", SDL_GetError());
+        captured_.clear();
+        return false;
+    }
+    return true;
+}
+
+RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const void* rgbaPixels) {
+    SDL_Texture* handle = SDL_CreateTexture(context_->renderer, SDL_PIXELFORMAT_RGBA32,
+                                            SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!handle) {
+        log("SdlRenderer: cannot create a %dx%d texture: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    if (rgbaPixels) SDL_UpdateTexture(handle, nullptr, rgbaPixels, width * 4);
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+    return make<SdlTexture>(width, height, handle, context_);
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path) {
+    SDL_Surface* shot = nullptr;
+    if (surface_) {
+        shot = surface_;
+    } else if (!captured_.empty()) {
+        shot = SDL_CreateRGBSurfaceWithFormatFrom(captured_.data(), capturedWidth_, capturedHeight_,
+                                                  32, capturedWidth_ * 4, SDL_PIXELFORMAT_RGBA32);
+    }
+    if (!shot) {
+        log("SdlRenderer: no frame to save as %s (call captureNextFrame before the frame)",
+            path.c_str());
+        return false;
+    }
+    const bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) log("SdlRenderer: cannot save %s: %s", path.c_str(), SDL_GetError());
+    if (shot != surface_) SDL_FreeSurface(shot);
+    return ok;
+}
+
+Color4B SdlRenderer::readPixel(int x, int y) {
+    const std::uint8_t* p = nullptr;
+    if (surface_) {
+        if (x >= 0 && y >= 0 && x < surface_->w && y < surface_->h)
+            p = static_cast<const std::uint8_t*>(surface_->pixels) +
+                std::size_t(y) * surface_->pitch + x * 4;
+    } else if (x >= 0 && y >= 0 && x < capturedWidth_ && y < capturedHeight_ &&
+               !captured_.empty()) {
+        p = captured_.data() + (std::size_t(y) * capturedWidth_ + x) * 4;
+    }
+    if (!p) return {0, 0, 0, 0};
+    return {p[0], p[1], p[2], p[3]};
+}
+
+}  // namespace eng

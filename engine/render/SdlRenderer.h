@@ -1,0 +1,92 @@
+// The SDL2 backend of Renderer: draws into a resizable window (software or OpenGL driver)
+// or into an offscreen RGBA surface that needs no display. Quads are gathered into one
+// vertex run per texture and blend mode and sent with one SDL_RenderGeometry call each.
+// Depends on SDL2 and SDL_image (screenshots); SDL types stay out of this header.
+// Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlTexture.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace eng {
+
+struct SdlRenderContext;
+
+struct SdlRendererOptions {
+    enum class Driver { Software, OpenGL };
+
+    bool offscreen = false;  // true: an RGBA surface, no window, no display needed
+    int width = 1024;        // window or surface size in pixels
+    int height = 614;
+    std::string title;
+    bool resizable = true;
+    bool vsync = false;
+    Driver driver = Driver::Software;
+    // false: everything up to the final SDL draw call (batching included) but not the call;
+    // measures the engine's own work.
+    bool submitDraws = true;
+};
+
+class SdlRenderer : public Renderer {
+  public:
+    // Null (and one log line) when SDL cannot make the window or renderer.
+    static std::unique_ptr<SdlRenderer> create(const SdlRendererOptions& options);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    Size outputSize() const override;
+    void beginFrame(Color4B clearColor) override;
+    void drawQuads(Texture* texture, const Vertex* vertices, int quadCount,
+                   BlendMode blend = BlendMode::Alpha) override;
+    void endFrame() override;
+    RefPtr<Texture> createTexture(int width, int height, const void* rgbaPixels) override;
+    bool saveScreenshot(const std::string& path) override;
+    Color4B readPixel(int x, int y) override;
+
+    // A window's frame is gone once presented: ask before the frame's endFrame to keep a
+    // copy for saveScreenshot/readPixel. Offscreen frames are always kept.
+    void captureNextFrame() { captureNext_ = true; }
+    void setCapturesEveryFrame(bool on) { captureAll_ = on; }
+
+    SDL_Window* window() const { return window_; }
+    // What really draws, e.g. "software" or the GL renderer string.
+    const std::string& driverName() const { return driverName_; }
+    const SdlRendererOptions& options() const { return options_; }
+
+  private:
+    explicit SdlRenderer(const SdlRendererOptions& options);
+    bool open();
+    void flush();
+    bool readBack();
+
+    SdlRendererOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;             // the offscreen target
+    std::shared_ptr<SdlRenderContext> context_;  // shared with textures
+    RefPtr<SdlTexture> white_;
+    std::string driverName_;
+    bool ownsVideo_ = false;
+
+    std::vector<Vertex> batch_;
+    std::vector<int> indices_;  // 0,1,2, 0,2,3 per quad, grown on demand
+    Texture* batchTexture_ = nullptr;
+    BlendMode batchBlend_ = BlendMode::Alpha;
+    RenderStats stats_;
+
+    bool captureNext_ = false;
+    bool captureAll_ = false;
+    int capturedWidth_ = 0;
+    int capturedHeight_ = 0;
+    std::vector<std::uint8_t> captured_;  // RGBA8, rows top first
+};
+
+}  // namespace eng

@@ -1,0 +1,39 @@
+// A texture of the SDL2 backend. Caches may keep textures after their renderer is gone,
+// so each holds the shared render context: the renderer destroys every live SDL texture
+// when it closes, and a texture released later has nothing left to free.
+// Main thread only.
+#pragma once
+
+#include <memory>
+#include <unordered_set>
+
+#include "engine/render/Texture.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace eng {
+
+class SdlTexture;
+
+struct SdlRenderContext {
+    SDL_Renderer* renderer = nullptr;  // null once the renderer has closed
+    std::unordered_set<SdlTexture*> textures;
+};
+
+class SdlTexture : public Texture {
+  public:
+    SdlTexture(int width, int height, SDL_Texture* handle,
+               std::shared_ptr<SdlRenderContext> context);
+    ~SdlTexture() override;
+
+    SDL_Texture* handle() const { return handle_; }
+    // Called by the renderer as it closes.
+    void releaseHandle();
+
+  private:
+    SDL_Texture* handle_;
+    std::shared_ptr<SdlRenderContext> context_;
+};
+
+}  // namespace eng

@@ -1,0 +1,150 @@
+// The SDL2 backend drawn offscreen: pixels, blending, batching and screenshots.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/render/SdlRenderer.h"
+
+using namespace eng;
+
+namespace {
+
+std::unique_ptr<SdlRenderer> offscreen(int w = 64, int h = 64) {
+    SdlRendererOptions o;
+    o.offscreen = true;
+    o.width = w;
+    o.height = h;
+    return SdlRenderer::create(o);
+}
+
+// An axis-aligned quad in output pixels, corners TL, TR, BR, BL.
+void quad(Vertex* v, float x0, float y0, float x1, float y1, Color4B c) {
+    v[0] = {x0, y0, c, 0, 0};
+    v[1] = {x1, y0, c, 1, 0};
+    v[2] = {x1, y1, c, 1, 1};
+    v[3] = {x0, y1, c, 0, 1};
+}
+
+void expectNear(Color4B got, Color4B want, int tolerance = 2) {
+    EXPECT_NEAR(got.r, want.r, tolerance);
+    EXPECT_NEAR(got.g, want.g, tolerance);
+    EXPECT_NEAR(got.b, want.b, tolerance);
+    EXPECT_NEAR(got.a, want.a, tolerance);
+}
+
+}  // namespace
+
+TEST(SdlRenderer, OffscreenFrameShowsClearColourAndColouredQuad) {
+    auto r = offscreen();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->outputSize(), Size(64, 64));
+    r->beginFrame({10, 20, 30, 255});
+    Vertex v[4];
+    quad(v, 16, 16, 48, 32, {200, 100, 50, 255});
+    r->drawQuads(nullptr, v, 1);
+    r->endFrame();
+    expectNear(r->readPixel(2, 2), {10, 20, 30, 255}, 0);
+    expectNear(r->readPixel(30, 20), {200, 100, 50, 255}, 0);
+    expectNear(r->readPixel(30, 40), {10, 20, 30, 255}, 0);
+    EXPECT_EQ(r->readPixel(-1, 70), Color4B(0, 0, 0, 0));
+}
+
+TEST(SdlRenderer, TexturedQuadIsModulatedByVertexColourWithStraightAlpha) {
+    auto r = offscreen();
+    const std::uint8_t white[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                       255, 255, 255, 255, 255, 255, 255, 255};
+    const std::uint8_t halfRed[4 * 4] = {255, 0, 0, 128, 255, 0, 0, 128,
+                                         255, 0, 0, 128, 255, 0, 0, 128};
+    auto tWhite = r->createTexture(2, 2, white);
+    auto tHalf = r->createTexture(2, 2, halfRed);
+    ASSERT_TRUE(tWhite && tHalf);
+    r->beginFrame({0, 0, 255, 255});
+    Vertex v[4];
+    quad(v, 0, 0, 32, 32, {0, 255, 0, 255});  // white texture tinted green
+    r->drawQuads(tWhite, v, 1);
+    quad(v, 32, 0, 64, 32, {255, 255, 255, 255});  // half-transparent red over blue
+    r->drawQuads(tHalf, v, 1);
+    quad(v, 0, 32, 32, 64, {255, 255, 255, 128});  // white at half node opacity over blue
+    r->drawQuads(tWhite, v, 1);
+    r->endFrame();
+    expectNear(r->readPixel(16, 16), {0, 255, 0, 255});
+    expectNear(r->readPixel(48, 16), {128, 0, 127, 255}, 3);
+    expectNear(r->readPixel(16, 48), {128, 128, 255, 255}, 3);
+}
+
+TEST(SdlRenderer, AdditiveBlendAddsColour) {
+    auto r = offscreen();
+    const std::uint8_t px[4] = {255, 255, 255, 255};
+    auto t = r->createTexture(1, 1, px);
+    r->beginFrame({100, 0, 0, 255});
+    Vertex v[4];
+    quad(v, 0, 0, 64, 64, {100, 50, 0, 255});
+    r->drawQuads(t, v, 1, BlendMode::Additive);
+    quad(v, 0, 32, 64, 64, {50, 0, 100, 255});
+    r->drawQuads(nullptr, v, 1, BlendMode::Additive);
+    r->endFrame();
+    expectNear(r->readPixel(10, 10), {200, 50, 0, 255});
+    expectNear(r->readPixel(10, 50), {250, 50, 100, 255});
+}
+
+TEST(SdlRenderer, ConsecutiveQuadsOfOneTextureAndBlendShareADrawCall) {
+    auto r = offscreen();
+    const std::uint8_t px[4] = {255, 255, 255, 255};
+    auto a = r->createTexture(1, 1, px);
+    auto b = r->createTexture(1, 1, px);
+    Vertex v[8];
+    quad(v, 0, 0, 8, 8, {});
+    quad(v + 4, 8, 0, 16, 8, {});
+    r->beginFrame({});
+    r->drawQuads(a, v, 2);
+    r->drawQuads(a, v, 1);                       // same run
+    r->drawQuads(b, v, 1);                       // new texture
+    r->drawQuads(b, v, 1, BlendMode::Additive);  // new blend
+    r->drawQuads(a, v, 2);                       // back to a
+    r->endFrame();
+    EXPECT_EQ(r->lastFrameStats().drawCalls, 4);
+    EXPECT_EQ(r->lastFrameStats().quads, 7);
+    // Later quads of the merged run still land on top in order.
+    r->beginFrame({});
+    quad(v, 0, 0, 64, 64, {255, 0, 0, 255});
+    quad(v + 4, 0, 0, 64, 64, {0, 255, 0, 255});
+    r->drawQuads(a, v, 1);
+    r->drawQuads(a, v + 4, 1);
+    r->endFrame();
+    EXPECT_EQ(r->lastFrameStats().drawCalls, 1);
+    expectNear(r->readPixel(5, 5), {0, 255, 0, 255}, 0);
+}
+
+TEST(SdlRenderer, TexturesOutlivingTheRendererAreSafeToRelease) {
+    RefPtr<Texture> kept;
+    {
+        auto r = offscreen();
+        const std::uint8_t px[4] = {1, 2, 3, 4};
+        kept = r->createTexture(1, 1, px);
+        ASSERT_TRUE(kept);
+    }
+    EXPECT_EQ(kept->width(), 1);
+    kept = nullptr;  // must not touch the destroyed SDL renderer
+}
+
+TEST(SdlRenderer, ScreenshotIsAPngOfTheFrame) {
+    auto r = offscreen(32, 16);
+    r->beginFrame({255, 128, 0, 255});
+    r->endFrame();
+    auto path = std::filesystem::temp_directory_path() / "sdl_renderer_shot_test.png";
+    ASSERT_TRUE(r->saveScreenshot(path.string()));
+    SDL_Surface* s = IMG_Load(path.string().c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 32);
+    EXPECT_EQ(s->h, 16);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    auto* p = static_cast<std::uint8_t*>(rgba->pixels) + 5 * rgba->pitch + 7 * 4;
+    EXPECT_EQ(Color4B(p[0], p[1], p[2], p[3]), Color4B(255, 128, 0, 255));
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(s);
+    std::filesystem::remove(path);
+}
