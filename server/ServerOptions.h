@@ -1,0 +1,31 @@
+// The server's settings and their command line:
+//   --port N (2021; 0 = any free port)  --bind HOST (127.0.0.1)  --config FILE (the demo
+//   configuration)  --db FILE (":memory:")  --pictures DIR (the generated assets/server/)
+//   --ssl-dir DIR (a private temporary folder)  --max-body BYTES (1 MiB)  --help
+// Depends on nothing. Pure: any thread.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+struct ServerOptions {
+    std::string bind = "127.0.0.1";
+    int port = 2021;
+    std::string configPath = BUSRIDE_SERVER_DEFAULT_CONFIG;
+    std::string dbPath = ":memory:";
+    std::string picturesDir = BUSRIDE_SERVER_DEFAULT_PICTURES;
+    std::string sslDir;  // empty: a temporary folder with the demo bundle
+    std::size_t maxBodyBytes = 1 << 20;
+    bool help = false;
+
+    // args exclude the program name. On a bad command line returns nothing and sets error.
+    static std::optional<ServerOptions> parse(const std::vector<std::string>& args,
+                                              std::string& error);
+    static std::string usage(const std::string& program);
+};
+
+}  // namespace devserver
