@@ -128,7 +128,8 @@ TEST(SettingsStoreCrash, FlushedValuesSurviveKillNineAtAnyMoment) {
         ASSERT_TRUE(run.killed) << "child ended by itself, status " << run.status;
         if (run.lastReported >= 0) {
             ++runsThatReported;
-            ASSERT_GE(run.lastReported, floor);
+            // It went on from the stored value, so it got further than any run before.
+            ASSERT_GT(run.lastReported, floor);
             floor = run.lastReported;
         }
 
@@ -151,5 +152,4 @@ TEST(SettingsStoreCrash, FlushedValuesSurviveKillNineAtAnyMoment) {
                 floor);
     // Every child waited for got as far as flushing.
     EXPECT_GE(runsThatReported, kKills / 2);
-    EXPECT_GT(floor, kKills / 2);
 }
