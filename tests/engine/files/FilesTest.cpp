@@ -163,6 +163,7 @@ TEST_F(FilesTest, WritablePathIsOneDirectoryPerAppUnderTheDataHome) {
         EXPECT_EQ(files.getWritablePath(), tmp / "home/.local/share/demo/");
     }
 
+    EnvOverride xdg("XDG_DATA_HOME", std::nullopt);
     files.setWritablePath(tmp / "custom");
     EXPECT_EQ(files.getWritablePath(), tmp / "custom/");
     EXPECT_TRUE(files.isDirectoryExist(tmp / "custom"));
