@@ -36,7 +36,10 @@ function(busride_tests name dir label)
   target_compile_definitions(${name} PRIVATE
     BUSRIDE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BUSRIDE_BINARY_DIR="${CMAKE_BINARY_DIR}")
   include(GoogleTest)
+  # Tests keep their default writable paths inside the build tree, never in the user's
+  # real data directory (./test empties it before each run).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${label} TIMEOUT 120
+      ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
