@@ -2,6 +2,11 @@
 
 #include <pugixml.hpp>
 
+#include "engine/base/Log.h"
+#include "engine/media/Files.h"
+#include "engine/media/SpriteFrameCache.h"
+#include "engine/media/TextureCache.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -146,6 +151,59 @@ std::optional<PlistAtlas> parsePlistAtlas(const std::vector<std::uint8_t>& bytes
     if (atlas.format != 2 && atlas.format != 3)
         return fail(error, "unsupported atlas format " + std::to_string(atlas.format));
     return atlas;
+}
+
+namespace {
+
+bool loadPlistAtlas(SpriteFrameCache& cache, const std::string& plist,
+                    const std::string* textureFile) {
+    if (cache.isAtlasLoaded(plist)) return true;
+    const std::string full = Files::shared().fullPathForFilename(plist);
+    std::vector<std::uint8_t> bytes;
+    if (full.empty() || !Files::shared().getContents(full, bytes)) {
+        log("SpriteFrameCache: missing atlas %s", plist.c_str());
+        return false;
+    }
+    std::string error;
+    std::optional<PlistAtlas> atlas = parsePlistAtlas(bytes, &error);
+    if (!atlas) {
+        log("SpriteFrameCache: cannot read atlas %s: %s", plist.c_str(), error.c_str());
+        return false;
+    }
+    // The sheet names its texture relative to itself; without a name it is the sheet's twin.
+    std::string texturePath;
+    if (textureFile) {
+        texturePath = *textureFile;
+    } else {
+        const std::size_t slash = full.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "" : full.substr(0, slash + 1);
+        std::string name = atlas->textureFileName;
+        if (name.empty()) {
+            const std::string base = full.substr(folder.size());
+            name = base.substr(0, base.find_last_of('.')) + ".png";
+        }
+        texturePath = folder + name;
+    }
+    RefPtr<Texture> texture = TextureCache::shared().addImage(texturePath);
+    if (!texture) return false;  // the texture cache has said why
+    for (const auto& f : atlas->frames) {
+        auto frame = SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.originalSize);
+        cache.addSpriteFrame(frame, f.name);
+        for (const auto& alias : f.aliases) cache.addSpriteFrame(frame, alias);
+    }
+    cache.markAtlasLoaded(plist);
+    return true;
+}
+
+}  // namespace
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    return loadPlistAtlas(*this, plist, nullptr);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
+                                               const std::string& textureFile) {
+    return loadPlistAtlas(*this, plist, &textureFile);
 }
 
 }  // namespace eng
