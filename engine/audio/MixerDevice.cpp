@@ -1,0 +1,80 @@
+#include "engine/audio/MixerDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstring>
+
+#include "engine/base/Log.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
+constexpr int kChunkFrames = 1024;
+// SDL_mixer's default of 8 is too few for a scene's loops, narrations and effects together.
+constexpr int kVoices = 32;
+
+std::weak_ptr<MixerDevice>& current() {
+    static std::weak_ptr<MixerDevice> device;
+    return device;
+}
+
+}  // namespace
+
+std::shared_ptr<MixerDevice> MixerDevice::acquire(Output output) {
+    if (auto device = current().lock()) return device;
+    auto device = std::make_shared<MixerDevice>(Key{});
+    if (output == Output::Speakers && !device->openWith(nullptr)) {
+        static bool logged = false;
+        if (!logged) {
+            logged = true;
+            log("audio: no sound device (%s); playing silently", SDL_GetError());
+        }
+    }
+    if (!device->isOpen() && !device->openWith("dummy"))
+        log("audio: cannot open the silent audio driver either (%s)", SDL_GetError());
+    current() = device;
+    return device;
+}
+
+bool MixerDevice::openWith(const char* driver) {
+    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (driver) {
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        // Someone else may hold the audio subsystem open on another driver; switch it.
+        const char* now = SDL_GetCurrentAudioDriver();
+        if (ok && (!now || std::strcmp(now, driver) != 0)) ok = SDL_AudioInit(driver) == 0;
+    }
+    if (!ok) return false;
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkFrames) != 0) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(kVoices);
+    int frequency = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    bytesPerSecond_ = double(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    open_ = true;
+    return true;
+}
+
+MixerDevice::~MixerDevice() {
+    if (!open_) return;
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+double MixerDevice::secondsOf(const Mix_Chunk& chunk) const {
+    return bytesPerSecond_ > 0 ? chunk.alen / bytesPerSecond_ : 0.0;
+}
+
+}  // namespace eng

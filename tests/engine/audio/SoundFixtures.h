@@ -1,0 +1,80 @@
+// Sound files made at test time in a private temporary folder: sine-wave WAVs of a given
+// length, files that are not sounds, and MP3s encoded with lame when it is installed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace eng::test {
+
+class SoundFixtures {
+  public:
+    SoundFixtures() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "audio-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data())) dir_ = buffer.data();
+        EXPECT_FALSE(dir_.empty()) << "no temporary folder";
+    }
+    ~SoundFixtures() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    SoundFixtures(const SoundFixtures&) = delete;
+    SoundFixtures& operator=(const SoundFixtures&) = delete;
+
+    const std::string& dir() const { return dir_; }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+    // A 16-bit mono PCM WAV of a 440 Hz sine; returns its full path.
+    std::string writeSine(const std::string& name, double seconds, int rate = 44100) const {
+        auto frames = std::uint32_t(std::lround(seconds * rate));
+        std::vector<std::int16_t> samples(frames);
+        for (std::uint32_t i = 0; i < frames; ++i)
+            samples[i] = std::int16_t(8000 * std::sin(2 * M_PI * 440 * i / rate));
+        std::uint32_t dataBytes = frames * 2;
+        std::ofstream out(path(name), std::ios::binary);
+        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out.write("RIFF", 4);
+        u32(36 + dataBytes);
+        out.write("WAVEfmt ", 8);
+        u32(16);
+        u16(1);  // PCM
+        u16(1);  // mono
+        u32(std::uint32_t(rate));
+        u32(std::uint32_t(rate) * 2);
+        u16(2);
+        u16(16);
+        out.write("data", 4);
+        u32(dataBytes);
+        out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
+        return path(name);
+    }
+
+    // Text under a sound's name: what a truncated download or a mislabelled file looks like.
+    std::string writeNotASound(const std::string& name) const {
+        std::ofstream(path(name)) << "this is not a sound, only some words in a file\n";
+        return path(name);
+    }
+
+    // An MP3 of a sine, or "" when lame is not installed.
+    std::string writeMp3(const std::string& name, double seconds) const {
+        if (std::system("command -v lame >/dev/null 2>&1") != 0) return "";
+        std::string wav = writeSine(name + ".source.wav", seconds);
+        std::string command = "lame --quiet '" + wav + "' '" + path(name) + "'";
+        return std::system(command.c_str()) == 0 ? path(name) : "";
+    }
+
+  private:
+    std::string dir_;
+};
+
+}  // namespace eng::test
