@@ -93,7 +93,8 @@ bool Skeleton::setAttachment(const std::string& slotName, const std::string& key
 
 bool Skeleton::setSkin(const std::string& name) {
     const Skin* next = name.empty() ? nullptr : data_->findSkin(name);
-    if (next == skin_) return next || name.empty();
+    if (!next && !name.empty()) return false;
+    if (next == skin_) return true;
     if (next) {
         if (skin_) {
             // Only what the old skin put on changes; other attachments stay.
@@ -113,7 +114,7 @@ bool Skeleton::setSkin(const std::string& name) {
     }
     skin_ = next;
     updateActiveBones();
-    return next || name.empty();
+    return true;
 }
 
 void Skeleton::updateActiveBones() {

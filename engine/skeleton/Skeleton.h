@@ -62,7 +62,7 @@ class Skeleton {
     const Attachment* getAttachment(int slot, const std::string& key) const;
     // False when there is no such slot or attachment; an empty key clears the slot.
     bool setAttachment(const std::string& slotName, const std::string& key);
-    // Null or an unknown name takes the skin off. False for an unknown name.
+    // "" takes the skin off; an unknown name changes nothing and gives false.
     bool setSkin(const std::string& name);
     const Skin* skin() const { return skin_; }
 
