@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace eng {
@@ -39,9 +40,9 @@ public:
     RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    template <class U>
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     RefPtr(const RefPtr<U>& o) : RefPtr(static_cast<T*>(o.get())) {}
-    template <class U>
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     RefPtr(RefPtr<U>&& o) noexcept : p_(static_cast<T*>(o.detach())) {}
     ~RefPtr() { if (p_) p_->release(); }
 
@@ -54,6 +55,14 @@ public:
         return *this;
     }
     RefPtr& operator=(T* p) { reset(p); return *this; }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    RefPtr& operator=(const RefPtr<U>& o) { reset(static_cast<T*>(o.get())); return *this; }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    RefPtr& operator=(RefPtr<U>&& o) noexcept {
+        T* old = std::exchange(p_, static_cast<T*>(o.detach()));
+        if (old) old->release();
+        return *this;
+    }
 
     void reset(T* p = nullptr) {
         if (p) p->retain();
