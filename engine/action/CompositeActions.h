@@ -1,0 +1,100 @@
+// Actions made of actions: a delay, a sequence (parts one after the other), a spawn (parts
+// together), a repeat N times and a repeat forever. Time is carried exactly: a long frame
+// that spans several parts finishes each of them (every call in it happens, in order) and
+// the overshoot goes on into the next part or repetition.
+// Depends on action/Action, scene/Node. Main thread only.
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "engine/action/Action.h"
+
+namespace eng {
+
+class DelayTime : public ActionInterval {
+  public:
+    static RefPtr<DelayTime> create(float seconds) { return make<DelayTime>(seconds); }
+    explicit DelayTime(float seconds) : ActionInterval(seconds) {}
+    void update(float) override {}
+    RefPtr<Action> clone() const override { return create(duration_); }
+};
+
+class Sequence : public ActionInterval {
+  public:
+    using Parts = std::vector<RefPtr<FiniteTimeAction>>;
+    static RefPtr<Sequence> create(std::initializer_list<RefPtr<FiniteTimeAction>> parts) {
+        return make<Sequence>(Parts(parts));
+    }
+    static RefPtr<Sequence> create(Parts parts) { return make<Sequence>(std::move(parts)); }
+    explicit Sequence(Parts parts);
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    RefPtr<Action> clone() const override;
+
+  private:
+    Parts parts_;  // null entries are dropped
+    std::vector<double> starts_;
+    std::size_t current_ = 0;
+    bool currentStarted_ = false;
+};
+
+class Spawn : public ActionInterval {
+  public:
+    using Parts = std::vector<RefPtr<FiniteTimeAction>>;
+    static RefPtr<Spawn> create(std::initializer_list<RefPtr<FiniteTimeAction>> parts) {
+        return make<Spawn>(Parts(parts));
+    }
+    static RefPtr<Spawn> create(Parts parts) { return make<Spawn>(std::move(parts)); }
+    explicit Spawn(Parts parts);
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    RefPtr<Action> clone() const override;
+
+  private:
+    Parts parts_;
+    std::vector<char> finished_;
+};
+
+class Repeat : public ActionInterval {
+  public:
+    static RefPtr<Repeat> create(RefPtr<FiniteTimeAction> action, unsigned times) {
+        return make<Repeat>(std::move(action), times);
+    }
+    Repeat(RefPtr<FiniteTimeAction> action, unsigned times);
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    RefPtr<Action> clone() const override;
+
+  private:
+    RefPtr<FiniteTimeAction> inner_;
+    unsigned times_;
+    unsigned done_ = 0;
+    bool innerRunning_ = false;
+};
+
+// Never done; stop it (or its node's actions) to end it.
+class RepeatForever : public Action {
+  public:
+    static RefPtr<RepeatForever> create(RefPtr<FiniteTimeAction> action) {
+        return make<RepeatForever>(std::move(action));
+    }
+    explicit RepeatForever(RefPtr<FiniteTimeAction> action) : inner_(std::move(action)) {}
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(float dt) override;
+    bool isDone() const override { return false; }
+    RefPtr<Action> clone() const override;
+
+  private:
+    RefPtr<FiniteTimeAction> inner_;
+};
+
+}  // namespace eng

@@ -1,0 +1,392 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+
+#include "engine/action/Action.h"
+#include "engine/action/ActionManager.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/SceneManager.h"
+
+namespace eng {
+
+namespace {
+std::uint64_t g_arrival = 0;
+constexpr float kPi = 3.14159265358979323846f;
+}  // namespace
+
+RefPtr<Node> Node::create() {
+    return make<Node>();
+}
+
+Node::Node()
+    : scheduler_(&SceneManager::shared().getScheduler()),
+      actionManager_(&SceneManager::shared().getActionManager()),
+      dispatcher_(&SceneManager::shared().getEventDispatcher()) {}
+
+Node::~Node() {
+    actionManager_->removeAllActionsFromTarget(this);
+    scheduler_->unscheduleAllForTarget(this);
+    dispatcher_->removeEventListenersForTarget(this);
+    for (auto& c : children_) c->parent_ = nullptr;
+}
+
+// --- tree ------------------------------------------------------------------------------
+
+void Node::insertChild(RefPtr<Node> child, int localZOrder) {
+    child->localZOrder_ = localZOrder;
+    child->orderOfArrival_ = ++g_arrival;
+    child->parent_ = this;
+    children_.push_back(child);
+    childrenSorted_ = false;
+    if (running_) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::addChild(RefPtr<Node> child) {
+    const int z = child ? child->localZOrder_ : 0;
+    addChild(std::move(child), z);
+}
+
+void Node::addChild(RefPtr<Node> child, int localZOrder) {
+    if (!child || child.get() == this) return;
+    if (child->parent_) {
+        log("Node::addChild: child already has a parent");
+        return;
+    }
+    insertChild(std::move(child), localZOrder);
+}
+
+void Node::addChild(RefPtr<Node> child, int localZOrder, int tag) {
+    if (child) child->setTag(tag);
+    addChild(std::move(child), localZOrder);
+}
+
+void Node::addChild(RefPtr<Node> child, int localZOrder, const std::string& name) {
+    if (child) child->setName(name);
+    addChild(std::move(child), localZOrder);
+}
+
+void Node::detachChild(std::size_t index, bool cleanup) {
+    RefPtr<Node> child = children_[index];  // alive until every step is done
+    if (running_) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    child->parent_ = nullptr;
+    // onExit may have changed the list; find the child again.
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) children_.erase(it);
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child || child->parent_ != this) return;
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end())
+        detachChild(static_cast<std::size_t>(it - children_.begin()), cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    removeChild(getChildByTag(tag), cleanup);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+    removeChild(getChildByName(name), cleanup);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    std::vector<RefPtr<Node>> old;
+    old.swap(children_);
+    for (auto& child : old) {
+        if (running_) {
+            child->onExitTransitionDidStart();
+            child->onExit();
+        }
+        if (cleanup) child->cleanup();
+        child->parent_ = nullptr;
+    }
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (auto& c : children_)
+        if (c->tag_ == tag) return c.get();
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    for (auto& c : children_)
+        if (c->name_ == name) return c.get();
+    return nullptr;
+}
+
+void Node::setLocalZOrder(int z) {
+    if (parent_) {
+        parent_->reorderChild(this, z);
+    } else {
+        localZOrder_ = z;
+    }
+}
+
+void Node::reorderChild(Node* child, int localZOrder) {
+    if (!child || child->parent_ != this) return;
+    child->localZOrder_ = localZOrder;
+    child->orderOfArrival_ = ++g_arrival;
+    childrenSorted_ = false;
+}
+
+void Node::sortAllChildren() {
+    if (childrenSorted_) return;
+    std::stable_sort(
+        children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
+            return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
+                                                      : a->orderOfArrival_ < b->orderOfArrival_;
+        });
+    childrenSorted_ = true;
+}
+
+// --- geometry --------------------------------------------------------------------------
+
+void Node::setPosition(const Vec2& p) {
+    position_ = p;
+    transformDirty_ = true;
+}
+
+void Node::setAnchorPoint(const Vec2& anchor) {
+    anchorPoint_ = anchor;
+    transformDirty_ = true;
+}
+
+Vec2 Node::getAnchorPointInPoints() const {
+    return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
+}
+
+void Node::setContentSize(const Size& size) {
+    contentSize_ = size;
+    transformDirty_ = true;
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    ignoreAnchorForPosition_ = ignore;
+    transformDirty_ = true;
+}
+
+void Node::setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+    transformDirty_ = true;
+}
+
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+    transformDirty_ = true;
+}
+
+void Node::setSkewX(float degrees) {
+    skewX_ = degrees;
+    transformDirty_ = true;
+}
+
+void Node::setSkewY(float degrees) {
+    skewY_ = degrees;
+    transformDirty_ = true;
+}
+
+const Affine& Node::getNodeToParentTransform() const {
+    if (!transformDirty_) return transform_;
+    const Vec2 anchor = getAnchorPointInPoints();
+    Vec2 pos = position_;
+    if (ignoreAnchorForPosition_) pos += anchor;
+    // parent <- translate(pos) * rotate * skew * scale * translate(-anchor) <- local
+    Affine m = Affine::scaling(scaleX_, scaleY_);
+    if (skewX_ != 0 || skewY_ != 0) {
+        Affine skew{1, std::tan(skewY_ * kPi / 180.0f), std::tan(skewX_ * kPi / 180.0f), 1, 0, 0};
+        m = skew * m;
+    }
+    if (rotation_ != 0) m = Affine::rotationDegrees(rotation_) * m;
+    m = m * Affine::translation(-anchor.x, -anchor.y);
+    m.tx += pos.x;
+    m.ty += pos.y;
+    transform_ = m;
+    transformDirty_ = false;
+    return transform_;
+}
+
+Affine Node::getNodeToWorldTransform() const {
+    Affine m = getNodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) m = p->getNodeToParentTransform() * m;
+    return m;
+}
+
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().applyRect(
+        Rect(0, 0, contentSize_.width, contentSize_.height));
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
+
+Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
+    return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
+}
+
+Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
+    return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
+}
+
+// --- look ------------------------------------------------------------------------------
+
+std::uint8_t Node::getDisplayedOpacity() const {
+    unsigned o = opacity_;
+    for (const Node* p = parent_; p && p->cascadeOpacity_; p = p->parent_)
+        o = o * p->opacity_ / 255;
+    return static_cast<std::uint8_t>(o);
+}
+
+Color3B Node::getDisplayedColor() const {
+    unsigned r = color_.r, g = color_.g, b = color_.b;
+    for (const Node* p = parent_; p && p->cascadeColor_; p = p->parent_) {
+        r = r * p->color_.r / 255;
+        g = g * p->color_.g / 255;
+        b = b * p->color_.b / 255;
+    }
+    return {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+            static_cast<std::uint8_t>(b)};
+}
+
+// --- drawing ---------------------------------------------------------------------------
+
+void Node::visit(Renderer& renderer, const Affine& parentToPixels) {
+    if (!visible_) return;
+    const Affine toPixels = parentToPixels * getNodeToParentTransform();
+    sortAllChildren();
+    std::size_t i = 0;
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
+        children_[i]->visit(renderer, toPixels);
+    draw(renderer, toPixels);
+    for (; i < children_.size(); ++i) children_[i]->visit(renderer, toPixels);
+}
+
+// --- running state ---------------------------------------------------------------------
+
+void Node::onEnter() {
+    running_ = true;
+    resume();
+    std::vector<RefPtr<Node>> children = children_;  // a child's onEnter may change the list
+    for (auto& c : children)
+        if (c->parent_ == this && !c->running_) c->onEnter();
+}
+
+void Node::onEnterTransitionDidFinish() {
+    std::vector<RefPtr<Node>> children = children_;
+    for (auto& c : children)
+        if (c->parent_ == this) c->onEnterTransitionDidFinish();
+}
+
+void Node::onExitTransitionDidStart() {
+    std::vector<RefPtr<Node>> children = children_;
+    for (auto& c : children)
+        if (c->parent_ == this) c->onExitTransitionDidStart();
+}
+
+void Node::onExit() {
+    pause();
+    running_ = false;
+    std::vector<RefPtr<Node>> children = children_;
+    for (auto& c : children)
+        if (c->parent_ == this && c->running_) c->onExit();
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    std::vector<RefPtr<Node>> children = children_;
+    for (auto& c : children) c->cleanup();
+}
+
+// --- actions ---------------------------------------------------------------------------
+
+Action* Node::runAction(RefPtr<Action> action) {
+    Action* a = action.get();
+    actionManager_->addAction(std::move(action), this, !running_ || paused_);
+    return a;
+}
+
+void Node::stopAction(Action* action) {
+    actionManager_->removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    actionManager_->removeActionByTag(tag, this);
+}
+void Node::stopAllActionsByTag(int tag) {
+    actionManager_->removeAllActionsByTag(tag, this);
+}
+void Node::stopAllActions() {
+    actionManager_->removeAllActionsFromTarget(this);
+}
+Action* Node::getActionByTag(int tag) const {
+    return actionManager_->getActionByTag(tag, const_cast<Node*>(this));
+}
+std::size_t Node::getNumberOfRunningActions() const {
+    return actionManager_->getNumberOfRunningActionsInTarget(const_cast<Node*>(this));
+}
+
+// --- updates and timers ----------------------------------------------------------------
+
+void Node::scheduleUpdateWithPriority(int priority) {
+    scheduler_->scheduleUpdate(
+        this, priority, [this](float dt) { update(dt); }, !running_ || paused_);
+}
+
+void Node::unscheduleUpdate() {
+    scheduler_->unscheduleUpdate(this);
+}
+
+void Node::schedule(Scheduler::Callback callback, float interval, const std::string& key) {
+    schedule(std::move(callback), interval, Scheduler::kRepeatForever, 0, key);
+}
+
+void Node::schedule(Scheduler::Callback callback, float interval, unsigned repeat, float delay,
+                    const std::string& key) {
+    scheduler_->schedule(std::move(callback), this, key, interval, repeat, delay,
+                         !running_ || paused_);
+}
+
+void Node::scheduleOnce(Scheduler::Callback callback, float delay, const std::string& key) {
+    scheduler_->scheduleOnce(std::move(callback), this, key, delay, !running_ || paused_);
+}
+
+void Node::unschedule(const std::string& key) {
+    scheduler_->unschedule(key, this);
+}
+bool Node::isScheduled(const std::string& key) const {
+    return scheduler_->isScheduled(key, const_cast<Node*>(this));
+}
+void Node::unscheduleAllCallbacks() {
+    scheduler_->unscheduleAllForTarget(this);
+}
+
+void Node::pause() {
+    paused_ = true;
+    scheduler_->pauseTarget(this);
+    actionManager_->pauseTarget(this);
+}
+
+void Node::resume() {
+    paused_ = false;
+    scheduler_->resumeTarget(this);
+    actionManager_->resumeTarget(this);
+}
+
+}  // namespace eng
