@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -164,6 +165,13 @@ struct DevServer::Impl {
 
     void routes() {
         http.set_payload_max_length(options.maxBodyBytes);
+        http.set_tcp_nodelay(true);
+        // Without the library's SO_REUSEPORT, a second server on a busy port fails to bind
+        // instead of silently sharing the game's requests with the first.
+        http.set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
         http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
             eng::log("%s %s %s -> %d (%zu bytes in, %zu out)", req.remote_addr.c_str(),
                      req.method.c_str(), SafeText::logLine(req.path, 512).c_str(), res.status,
@@ -291,6 +299,10 @@ int DevServer::port() const {
 
 std::string DevServer::baseUrl() const {
     return impl_->baseUrl();
+}
+
+std::filesystem::path DevServer::certificateFolder() const {
+    return impl_->bundle.folder();
 }
 
 }  // namespace devserver

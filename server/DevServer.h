@@ -5,6 +5,7 @@
 // CertificateBundle. start/stop from one owning thread; requests run on the HTTP workers.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,8 @@ class DevServer {
     // http://HOST:PORT, what "${BASE}" becomes in the configuration's texts; a wildcard
     // bind address is given as 127.0.0.1.
     std::string baseUrl() const;
+    // Where ssl_version.html and ssl.zip are read from.
+    std::filesystem::path certificateFolder() const;
 
   private:
     struct Impl;
