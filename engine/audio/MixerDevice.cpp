@@ -27,13 +27,8 @@ std::weak_ptr<MixerDevice>& current() {
 std::shared_ptr<MixerDevice> MixerDevice::acquire(Output output) {
     if (auto device = current().lock()) return device;
     auto device = std::make_shared<MixerDevice>(Key{});
-    if (output == Output::Speakers && !device->openWith(nullptr)) {
-        static bool logged = false;
-        if (!logged) {
-            logged = true;
-            log("audio: no sound device (%s); playing silently", SDL_GetError());
-        }
-    }
+    if (output == Output::Speakers && !device->openWith(nullptr))
+        log("audio: no sound device (%s); playing silently", SDL_GetError());
     if (!device->isOpen() && !device->openWith("dummy"))
         log("audio: cannot open the silent audio driver either (%s)", SDL_GetError());
     current() = device;
@@ -57,6 +52,9 @@ bool MixerDevice::openWith(const char* driver) {
         return false;
     }
     Mix_AllocateChannels(kVoices);
+    // SDL_mixer marks a paused channel with the tick count, so a pause in the first
+    // millisecond after SDL starts would be lost.
+    while (SDL_GetTicks64() == 0) SDL_Delay(1);
     int frequency = 0;
     int channels = 0;
     Uint16 format = 0;

@@ -1,6 +1,6 @@
 // The process's one SDL audio device and SDL_mixer instance, opened on first use and
 // closed when the last handle goes. Falls back to SDL's silent "dummy" driver when no
-// sound device can be opened (logged once per process), so decoding and timing still work.
+// sound device can be opened (one log line per opening), so decoding and timing still work.
 // Depends on SDL2 and SDL_mixer. Main thread only.
 #pragma once
 

@@ -1,0 +1,154 @@
+#include "engine/audio/RecordingBackend.h"
+
+#include <gtest/gtest.h>
+
+#include "SoundFixtures.h"
+
+namespace eng {
+namespace {
+
+using Kind = RecordedCall::Kind;
+
+class RecordingBackendTest : public ::testing::Test {
+  protected:
+    test::SoundFixtures files;
+    double now = 0;
+    RecordingBackend backend{[this] { return now; }};
+};
+
+TEST_F(RecordingBackendTest, KnowsTheDecodedLengthOfEachFile) {
+    EXPECT_DOUBLE_EQ(backend.duration(files.writeSine("half.wav", 0.5)), 0.5);
+    // Resampled to the mixer's rate: exact to a sample or so.
+    EXPECT_NEAR(backend.duration(files.writeSine("low.wav", 0.25, 22050)), 0.25, 0.001);
+    EXPECT_LT(backend.duration(files.writeNotASound("words.wav")), 0);
+    EXPECT_LT(backend.duration(files.writeNotASound("words.mp3")), 0);
+    EXPECT_LT(backend.duration(files.path("missing.wav")), 0);
+}
+
+TEST_F(RecordingBackendTest, KnowsTheLengthOfAnMp3) {
+    std::string mp3 = files.writeMp3("tone.mp3", 1.0);
+    if (mp3.empty()) GTEST_SKIP() << "lame is not installed";
+    // The encoder pads a little at both ends; the decoded length is what plays.
+    double length = backend.duration(mp3);
+    EXPECT_NEAR(length, 1.0, 0.1);
+    Voice voice = backend.play(mp3, false, 1.0f);
+    now = length - 0.001;
+    EXPECT_EQ(backend.state(voice), PlaybackState::Playing);
+    now = length;
+    EXPECT_EQ(backend.state(voice), PlaybackState::Stopped);
+}
+
+TEST_F(RecordingBackendTest, EndsASoundAfterItsLengthOfVirtualTime) {
+    std::string wav = files.writeSine("beep.wav", 0.5);
+    now = 2.0;
+    Voice voice = backend.play(wav, false, 1.0f);
+    Voice loop = backend.play(wav, true, 1.0f);
+    now = 2.49;
+    EXPECT_EQ(backend.playingVoices(), (std::vector<Voice>{voice, loop}));
+    EXPECT_NEAR(*backend.position(voice), 0.49, 1e-9);
+    now = 2.5;
+    EXPECT_EQ(backend.state(voice), PlaybackState::Stopped);
+    EXPECT_EQ(backend.endTime(voice), 2.5);
+    now = 60.0;
+    EXPECT_EQ(backend.playingVoices(), std::vector<Voice>{loop});
+    EXPECT_EQ(backend.endTime(loop), std::nullopt);
+}
+
+TEST_F(RecordingBackendTest, RecordsEveryCallWithItsTime) {
+    std::string wav = files.writeSine("beep.wav", 1.0);
+    std::string music = files.writeSine("music.wav", 3.0);
+    Voice voice = backend.play(wav, true, 0.5f);
+    now = 0.25;
+    backend.pause(voice);
+    now = 1.0;
+    backend.resume(voice);
+    backend.setVolume(voice, 0.75f);
+    now = 1.5;
+    backend.stop(voice);
+    backend.playMusic(music, true);
+    now = 2.0;
+    backend.setMusicVolume(0.5f);
+    backend.pauseMusic();
+    backend.resumeMusic();
+    backend.stopMusic();
+
+    struct Expected {
+        Kind kind;
+        double time;
+        std::string path;
+        Voice voice;
+        bool loop;
+        float volume;
+    };
+    const Expected expected[] = {
+        {Kind::Play, 0.0, wav, voice, true, 0.5f},
+        {Kind::Pause, 0.25, wav, voice, false, 0},
+        {Kind::Resume, 1.0, wav, voice, false, 0},
+        {Kind::SetVolume, 1.0, wav, voice, false, 0.75f},
+        {Kind::Stop, 1.5, wav, voice, false, 0},
+        {Kind::PlayMusic, 1.5, music, 0, true, 0},
+        {Kind::SetMusicVolume, 2.0, music, 0, false, 0.5f},
+        {Kind::PauseMusic, 2.0, music, 0, false, 0},
+        {Kind::ResumeMusic, 2.0, music, 0, false, 0},
+        {Kind::StopMusic, 2.0, music, 0, false, 0},
+    };
+    const auto& calls = backend.calls();
+    ASSERT_EQ(calls.size(), std::size(expected));
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i].kind, expected[i].kind);
+        EXPECT_EQ(calls[i].time, expected[i].time);
+        EXPECT_EQ(calls[i].path, expected[i].path);
+        EXPECT_EQ(calls[i].voice, expected[i].voice);
+        EXPECT_EQ(calls[i].loop, expected[i].loop);
+        EXPECT_EQ(calls[i].volume, expected[i].volume);
+    }
+    EXPECT_EQ(backend.callsOf(Kind::Play).size(), 1u);
+    EXPECT_FLOAT_EQ(backend.volumeOf(voice), 0.75f);
+    // Paused from 0.25 to 1.0, stopped at 1.5: 0.75 s were heard.
+    EXPECT_DOUBLE_EQ(*backend.position(voice), 0.75);
+}
+
+TEST_F(RecordingBackendTest, AFileThatIsNoSoundGetsNoVoice) {
+    std::string words = files.writeNotASound("words.mp3");
+    EXPECT_FALSE(backend.load(words));
+    EXPECT_EQ(backend.play(words, false, 1.0f), 0);
+    ASSERT_EQ(backend.callsOf(Kind::Play).size(), 1u);
+    EXPECT_EQ(backend.callsOf(Kind::Play)[0].voice, 0);
+    EXPECT_FALSE(backend.playMusic(words, true));
+    EXPECT_EQ(backend.musicState(), PlaybackState::Stopped);
+}
+
+TEST_F(RecordingBackendTest, VoicesAreNeverReused) {
+    std::string wav = files.writeSine("beep.wav", 0.1);
+    Voice first = backend.play(wav, false, 1.0f);
+    now = 1.0;
+    Voice second = backend.play(wav, true, 1.0f);
+    EXPECT_NE(first, second);
+    backend.stop(first);
+    EXPECT_EQ(backend.state(second), PlaybackState::Playing);
+    EXPECT_EQ(backend.endTime(first), 0.1);  // its own end, not the late stop
+}
+
+TEST_F(RecordingBackendTest, MusicKeepsItsPlaceWhilePausedAndEndsUnlessLooping) {
+    std::string once = files.writeSine("once.wav", 2.0);
+    ASSERT_TRUE(backend.playMusic(once, false));
+    now = 0.5;
+    backend.pauseMusic();
+    now = 3.0;
+    EXPECT_EQ(backend.musicState(), PlaybackState::Paused);
+    backend.resumeMusic();
+    EXPECT_DOUBLE_EQ(*backend.musicPosition(), 0.5);
+    now = 4.49;
+    EXPECT_EQ(backend.musicState(), PlaybackState::Playing);
+    now = 4.5;
+    EXPECT_EQ(backend.musicState(), PlaybackState::Stopped);
+
+    ASSERT_TRUE(backend.playMusic(files.writeSine("loop.wav", 1.0), true));
+    now = 100.0;
+    EXPECT_EQ(backend.musicState(), PlaybackState::Playing);
+    EXPECT_EQ(backend.musicPath(), files.path("loop.wav"));
+}
+
+}  // namespace
+}  // namespace eng
