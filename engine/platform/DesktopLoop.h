@@ -1,0 +1,68 @@
+// The desktop host: starts SDL, makes the view (a window, or an offscreen surface when
+// headless), calls the application's hooks and runs frames until the window closes or the
+// scene manager asks to end. Real-time frames step by the frame interval and sleep to keep
+// pace; headless runs use virtual time and, with `fast`, never sleep. Focus lost or
+// minimised calls the background hook, coming back the foreground hook.
+// Depends on SDL2, render/SdlRenderer, scene/SceneManager, platform/Application.
+// Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/DesktopInput.h"
+#include "engine/render/SdlRenderer.h"
+
+namespace eng {
+
+struct DesktopOptions {
+    bool headless = false;  // offscreen surface, no display needed
+    bool fast = false;      // no sleeping between frames
+    int width = 1024;       // window or surface size in pixels
+    int height = 614;
+    SdlRendererOptions::Driver driver = SdlRendererOptions::Driver::Software;
+    // Stop after this much game time (seconds) or this many frames; 0 = no limit.
+    double runSeconds = 0;
+    long maxFrames = 0;
+    // Saved as PNG from the last frame drawn, when not empty.
+    std::string screenshotPath;
+    // Overrides the device language from the environment (e.g. "ko", "en_US").
+    std::string locale;
+};
+
+class DesktopLoop : public ApplicationHost {
+  public:
+    DesktopLoop(Application& app, DesktopOptions options);
+    ~DesktopLoop() override;
+    DesktopLoop(const DesktopLoop&) = delete;
+    DesktopLoop& operator=(const DesktopLoop&) = delete;
+
+    // Launches the app and runs until the end; the process exit code.
+    int run();
+
+    bool openView(const std::string& title) override;
+    LanguageType currentLanguage() const override;
+
+    // One pass over the pending SDL events (run calls it every frame); false once the
+    // window has been closed.
+    bool pumpEvents();
+    bool isInBackground() const { return background_; }
+    SdlRenderer* renderer() const { return renderer_.get(); }
+
+  private:
+    bool openRenderer(const std::string& title);
+    void enterBackground();
+    void enterForeground();
+    bool finished(double gameSeconds, long frames) const;
+
+    Application& app_;
+    DesktopOptions options_;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<DesktopInput> input_;
+    bool sdlStarted_ = false;
+    bool background_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace eng
