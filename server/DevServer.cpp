@@ -152,6 +152,11 @@ struct DevServer::Impl {
           store(options.dbPath),
           pictures(options.picturesDir),
           bundle(options.sslDir) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.picturesDir, ec)) {
+            eng::log("pictures folder %s is missing: picture requests will answer 404",
+                     options.picturesDir.c_str());
+        }
         routes();
     }
 
