@@ -1,0 +1,154 @@
+#include "engine/platform/DesktopHostBridge.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "engine/base/Log.h"
+
+extern char** environ;
+
+namespace eng {
+
+namespace {
+
+std::string defaultOpener() {
+    const char* env = std::getenv("ENG_URL_OPENER");
+    return env && *env ? env : "xdg-open";
+}
+
+std::string percentEncoded(std::string_view text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+DesktopHostBridge::DesktopHostBridge()
+    : packageId_(ENG_PACKAGE_ID), versionCode_(ENG_VERSION_CODE), opener_(defaultOpener()) {}
+
+bool DesktopHostBridge::isWifiConnected() {
+    return networkStateOf(systemInterfaces()).wifi;
+}
+
+bool DesktopHostBridge::isNetworkConnected() {
+    return networkStateOf(systemInterfaces()).connected;
+}
+
+int DesktopHostBridge::getVersionCode(int) {
+    return versionCode_;
+}
+
+std::string DesktopHostBridge::getPackageID() {
+    return packageId_;
+}
+
+void DesktopHostBridge::showWebView(const std::string& url) {
+    openUrl(url);
+}
+
+void DesktopHostBridge::moveWebView(const std::string& url) {
+    openUrl(url);
+}
+
+void DesktopHostBridge::moveAppStore(const std::string& storeId) {
+    openUrl(storeSearchUrl_ + percentEncoded(storeId));
+}
+
+void DesktopHostBridge::moveYoutube(const std::string& url) {
+    openUrl(url);
+}
+
+void DesktopHostBridge::forceUpdateApp() {
+    moveAppStore(packageId_);
+}
+
+bool DesktopHostBridge::isWebAddress(std::string_view url) {
+    const auto colon = url.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::string scheme;
+    for (char c : url.substr(0, colon))
+        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return (scheme == "http" || scheme == "https") && url.substr(colon + 1, 2) == "//";
+}
+
+bool DesktopHostBridge::openUrl(const std::string& url) {
+    if (!isWebAddress(url)) {
+        log("DesktopHostBridge: refused to open \"%s\": only http and https addresses are opened",
+            url.c_str());
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // keep the engine's sockets and files
+    std::string program = opener_;
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        log("DesktopHostBridge: cannot start %s: %s", program.c_str(), std::strerror(rc));
+        return false;
+    }
+    // Reaped off the main thread: a browser may outlive the opener for long.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+DesktopHostBridge::NetworkState DesktopHostBridge::networkStateOf(
+    const std::vector<NetInterface>& interfaces) {
+    NetworkState state;
+    for (const auto& i : interfaces) {
+        const bool live =
+            (i.flags & IFF_UP) && (i.flags & IFF_RUNNING) && !(i.flags & IFF_LOOPBACK);
+        if (!live || (i.family != AF_INET && i.family != AF_INET6)) continue;
+        state.connected = true;
+        state.wifi = state.wifi || i.wireless;
+    }
+    return state;
+}
+
+std::vector<DesktopHostBridge::NetInterface> DesktopHostBridge::systemInterfaces() {
+    std::vector<NetInterface> out;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return out;
+    for (ifaddrs* a = list; a; a = a->ifa_next) {
+        NetInterface i;
+        i.name = a->ifa_name ? a->ifa_name : "";
+        i.flags = a->ifa_flags;
+        i.family = a->ifa_addr ? a->ifa_addr->sa_family : 0;
+        std::error_code ec;
+        i.wireless = !i.name.empty() &&
+                     std::filesystem::exists("/sys/class/net/" + i.name + "/wireless", ec);
+        out.push_back(std::move(i));
+    }
+    ::freeifaddrs(list);
+    return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,71 @@
+// The host bridge of desktop builds. Web, video and store pages open in the user's
+// browser through an opener program (xdg-open unless $ENG_URL_OPENER or setOpenerProgram
+// names another) started with an argument vector, never a shell, and only for http and
+// https addresses. Network state comes from the system's interfaces; package id and
+// version code from the build (ENG_PACKAGE_ID, ENG_VERSION_CODE) unless set at run time.
+// Depends on engine/base (Log), POSIX. Main thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/HostBridge.h"
+
+namespace eng {
+
+class DesktopHostBridge : public HostBridge {
+  public:
+    // One address of one network interface, as the system lists it.
+    struct NetInterface {
+        std::string name;
+        unsigned flags = 0;  // IFF_* bits
+        int family = 0;      // AF_INET, AF_INET6, AF_PACKET, ...
+        bool wireless = false;
+    };
+    struct NetworkState {
+        bool connected = false;
+        bool wifi = false;
+    };
+
+    DesktopHostBridge();
+
+    bool isWifiConnected() override;
+    bool isNetworkConnected() override;
+    int getVersionCode(int fallback) override;
+    std::string getPackageID() override;
+    void showWebView(const std::string& url) override;
+    void moveWebView(const std::string& url) override;
+    // Opens the store search page for the id (see setStoreSearchUrl).
+    void moveAppStore(const std::string& storeId) override;
+    void moveYoutube(const std::string& url) override;
+    // Opens the store page of getPackageID().
+    void forceUpdateApp() override;
+
+    void setPackageID(std::string packageId) { packageId_ = std::move(packageId); }
+    void setVersionCode(int versionCode) { versionCode_ = versionCode; }
+    // A program name looked up in PATH, or a path.
+    void setOpenerProgram(std::string program) { opener_ = std::move(program); }
+    const std::string& openerProgram() const { return opener_; }
+    // The address a store id is appended to, percent-encoded.
+    void setStoreSearchUrl(std::string prefix) { storeSearchUrl_ = std::move(prefix); }
+    const std::string& storeSearchUrl() const { return storeSearchUrl_; }
+
+    // Starts the opener with the address as its one argument and returns at once; false
+    // (with a log line) when the address is not http/https or the opener cannot start.
+    bool openUrl(const std::string& url);
+
+    static bool isWebAddress(std::string_view url);
+    // Connected: an interface other than loopback that is up and running with an IP
+    // address; wifi: such an interface that is wireless.
+    static NetworkState networkStateOf(const std::vector<NetInterface>& interfaces);
+    static std::vector<NetInterface> systemInterfaces();
+
+  private:
+    std::string packageId_;
+    int versionCode_;
+    std::string opener_;
+    std::string storeSearchUrl_ = "https://apps.example.org/search?q=";
+};
+
+}  // namespace eng

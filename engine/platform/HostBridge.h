@@ -1,0 +1,55 @@
+// What the game asks of the app's host: network state, its own package id and version
+// code, and web, store and video pages opened by the host; plus the host's resume call.
+// Implementations: JniHostBridge (the phone's host activity over JNI), DesktopHostBridge
+// (the user's browser, the system's network state) and RecordingHostBridge (tests).
+// Depends on engine/time (MainThreadQueue). Main thread only, except onHostResume.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class HostBridge {
+  public:
+    using ResumeHandler = std::function<void()>;
+
+    // The bridge the game talks to; a DesktopHostBridge until another one is installed.
+    static HostBridge& shared();
+    // Replaces the shared bridge; null goes back to the default on next use (tests).
+    static void setShared(std::unique_ptr<HostBridge> bridge);
+
+    HostBridge();
+    virtual ~HostBridge();
+    HostBridge(const HostBridge&) = delete;
+    HostBridge& operator=(const HostBridge&) = delete;
+
+    virtual bool isWifiConnected() = 0;
+    virtual bool isNetworkConnected() = 0;
+    // `fallback` when the host cannot tell.
+    virtual int getVersionCode(int fallback) = 0;
+    // Empty when the host cannot tell.
+    virtual std::string getPackageID() = 0;
+    // A web page over the game (terms, privacy).
+    virtual void showWebView(const std::string& url) = 0;
+    // An event's web page.
+    virtual void moveWebView(const std::string& url) = 0;
+    // The store page of the app with this store id.
+    virtual void moveAppStore(const std::string& storeId) = 0;
+    virtual void moveYoutube(const std::string& url) = 0;
+    // The app's own store page, for a forced update. Returns; ending the app is the caller's.
+    virtual void forceUpdateApp() = 0;
+
+    // Runs on the main thread for each host resume (replaces any earlier handler).
+    void setResumeHandler(ResumeHandler handler);
+    // Any thread (the host calls from its own): the handler runs later on the main thread,
+    // through MainThreadQueue::shared(), and not at all if this bridge is gone by then.
+    void onHostResume();
+
+  private:
+    struct ResumeState;
+    const std::shared_ptr<ResumeState> resume_;
+};
+
+}  // namespace eng
