@@ -67,9 +67,10 @@ TEST(DevServer, InitAnswersTheDemoDataWithTheRealClockAndItsOwnBase) {
     // The decoded body is logged, and the request on its own line.
     EXPECT_TRUE(
         log.contains("init request: os=android package_name=com.example.busride language=korean"));
-    EXPECT_TRUE(log.contains("127.0.0.1 POST " + std::string(kInit) + " -> 200 (" +
-                             std::to_string(std::string(kGameInitBody).size()) + " bytes in, " +
-                             std::to_string(res->body.size()) + " out)"));
+    EXPECT_TRUE(test::waitForLogLine(log, "127.0.0.1 POST " + std::string(kInit) + " -> 200 (" +
+                                              std::to_string(std::string(kGameInitBody).size()) +
+                                              " bytes in, " + std::to_string(res->body.size()) +
+                                              " out)"));
 }
 
 TEST(DevServer, InitAnswersInTheRequestedLanguage) {

@@ -15,9 +15,11 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <httplib.h>
 
+#include "engine/base/Log.h"
 #include "server/DevServer.h"
 
 namespace devserver::test {
@@ -81,6 +83,16 @@ inline std::string rawExchange(int port, const std::string& request, bool endInp
     }
     close(fd);
     return answer;
+}
+
+// The HTTP library logs a request after its answer is sent, so a client may see the answer
+// before the line exists.
+inline bool waitForLogLine(const eng::LogCapture& log, const std::string& line) {
+    for (int i = 0; i < 200; ++i) {
+        if (log.contains(line)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 inline std::int64_t wallClockMs() {
