@@ -25,17 +25,23 @@ TEST_F(RecordingBackendTest, KnowsTheDecodedLengthOfEachFile) {
     EXPECT_LT(backend.duration(files.path("missing.wav")), 0);
 }
 
-TEST_F(RecordingBackendTest, KnowsTheLengthOfAnMp3) {
-    std::string mp3 = files.writeMp3("tone.mp3", 1.0);
-    if (mp3.empty()) GTEST_SKIP() << "lame is not installed";
-    // The encoder pads a little at both ends; the decoded length is what plays.
-    double length = backend.duration(mp3);
-    EXPECT_NEAR(length, 1.0, 0.1);
-    Voice voice = backend.play(mp3, false, 1.0f);
-    now = length - 0.001;
-    EXPECT_EQ(backend.state(voice), PlaybackState::Playing);
-    now = length;
-    EXPECT_EQ(backend.state(voice), PlaybackState::Stopped);
+TEST_F(RecordingBackendTest, KnowsTheLengthOfCompressedFiles) {
+    for (const char* name : {"tone.mp3", "tone.ogg"}) {
+        SCOPED_TRACE(name);
+        std::string file = files.writeEncoded(name, 1.0);
+        if (file.empty()) GTEST_SKIP() << "sox is not installed";
+        // Encoders pad a little; the decoded length is what plays.
+        double length = backend.duration(file);
+        EXPECT_NEAR(length, 1.0, 0.1);
+        now = 10.0;
+        Voice voice = backend.play(file, false, 1.0f);
+        now = 10.0 + length - 0.001;
+        EXPECT_EQ(backend.state(voice), PlaybackState::Playing);
+        now = 10.0 + length;
+        EXPECT_EQ(backend.state(voice), PlaybackState::Stopped);
+        ASSERT_TRUE(backend.playMusic(file, false));
+        EXPECT_EQ(backend.musicState(), PlaybackState::Playing);
+    }
 }
 
 TEST_F(RecordingBackendTest, EndsASoundAfterItsLengthOfVirtualTime) {

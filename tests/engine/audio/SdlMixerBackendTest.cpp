@@ -45,6 +45,19 @@ TEST_F(SdlMixerBackendTest, PlaysAShortSoundToItsEnd) {
     EXPECT_TRUE(waitFor([&] { return backend.state(voice) == PlaybackState::Stopped; }));
 }
 
+TEST_F(SdlMixerBackendTest, PlaysMp3AndOgg) {
+    SdlMixerBackend backend;
+    for (const char* name : {"tone.mp3", "tone.ogg"}) {
+        SCOPED_TRACE(name);
+        std::string file = files.writeEncoded(name, 0.2);
+        if (file.empty()) GTEST_SKIP() << "sox is not installed";
+        EXPECT_NEAR(backend.duration(file), 0.2, 0.1);
+        Voice voice = backend.play(file, false, 1.0f);
+        ASSERT_GT(voice, 0);
+        EXPECT_TRUE(waitFor([&] { return backend.state(voice) == PlaybackState::Stopped; }));
+    }
+}
+
 TEST_F(SdlMixerBackendTest, APausedSoundWaitsAndThenPlaysOn) {
     SdlMixerBackend backend;
     Voice voice = backend.play(files.writeSine("beep.wav", 0.2), false, 1.0f);

@@ -65,11 +65,12 @@ class SoundFixtures {
         return path(name);
     }
 
-    // An MP3 of a sine, or "" when lame is not installed.
-    std::string writeMp3(const std::string& name, double seconds) const {
-        if (std::system("command -v lame >/dev/null 2>&1") != 0) return "";
-        std::string wav = writeSine(name + ".source.wav", seconds);
-        std::string command = "lame --quiet '" + wav + "' '" + path(name) + "'";
+    // A sine encoded by sox in the format the name's extension says (mp3, ogg), or "" when
+    // sox is not installed.
+    std::string writeEncoded(const std::string& name, double seconds) const {
+        if (std::system("command -v sox >/dev/null 2>&1") != 0) return "";
+        std::string command = "sox -n -r 44100 -c 1 '" + path(name) + "' synth " +
+                              std::to_string(seconds) + " sine 440";
         return std::system(command.c_str()) == 0 ? path(name) : "";
     }
 
