@@ -1,6 +1,5 @@
 #include "engine/media/Files.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <pwd.h>
@@ -8,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>  // also program_invocation_short_name
 #include <cstdlib>
 #include <cstring>
 #include <mutex>

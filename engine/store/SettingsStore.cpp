@@ -163,12 +163,11 @@ struct SettingsStore::Database {
         path = file;
         sqlite3_busy_timeout(handle, 5000);
         // A read of the schema fails here, not later, when the file is not a database.
-        const char* setup[] = {
-            "PRAGMA journal_mode=WAL",
-            "PRAGMA synchronous=FULL",
+        // The value column has no declared type, so each value keeps its storage class.
+        constexpr const char* kSchema =
             "CREATE TABLE IF NOT EXISTS settings("
-            "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID",
-        };
+            "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
+        const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema};
         for (const char* sql : setup) {
             if (!exec(sql)) return errorCode();
         }
