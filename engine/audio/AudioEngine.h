@@ -1,6 +1,7 @@
 // The audio engine: sounds started by asset name, each with an integer id, that can be
-// stopped, paused and resumed one by one or all together. Ids start at 1 and are never
-// reused; -1 means "not started". Runs on an AudioBackend (SDL_mixer unless one is set).
+// stopped, paused and resumed one by one or all together. Ids are positive and not reused
+// while the backend lives; -1 means "not started". Runs on an AudioBackend (SDL_mixer
+// unless one is set).
 // Depends on Files (search paths) and eng::log. Main thread only.
 #pragma once
 
@@ -18,6 +19,7 @@ namespace eng {
 class AudioEngine {
   public:
     static constexpr int kInvalidId = -1;
+    // `path` is the name the sound was started with.
     using FinishCallback = std::function<void(int id, const std::string& path)>;
 
     // The process-wide engine the game uses.
