@@ -1,0 +1,145 @@
+"""Asset generator driver: runs every folder module's jobs into OUT_DIR.
+
+Each job's key is a hash of its name, its parameters and the source of the module that
+defines it plus every gen/ module that module reaches through imports; a job runs again only
+when that key changed or one of its files is missing. Jobs run on a process pool sized to the
+CPUs this process may use. Afterwards the manifest and the contact sheets are brought up to date
+and files that no job produces any more are removed.
+"""
+import ast
+import hashlib
+import importlib
+import json
+import os
+import sys
+import time
+from concurrent.futures import ProcessPoolExecutor
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from gen import contact  # noqa: E402
+from gen.out import Writer  # noqa: E402
+
+FOLDERS = ["root", "font", "main", "select", "image", "common", "card", "en", "game0_0", "sound", "server"]
+STATE = ".assetgen-state.json"
+
+
+def _imports(path):
+    tree = ast.parse(open(path, encoding="utf-8").read())
+    names = set()
+    for node in ast.walk(tree):
+        if isinstance(node, ast.ImportFrom):
+            mod = node.module or ""
+            if node.level == 1 or mod == "gen":
+                if mod in ("", "gen"):
+                    names.update(a.name for a in node.names)
+                else:
+                    names.add(mod.split(".")[0])
+            elif mod.startswith("gen."):
+                names.add(mod.split(".")[1])
+        elif isinstance(node, ast.Import):
+            names.update(a.name.split(".")[1] for a in node.names if a.name.startswith("gen."))
+    return {n for n in names if os.path.exists(os.path.join(HERE, "gen", n + ".py"))}
+
+
+def source_digest(path, _seen=None):
+    """Hash of a module's source and of the gen/ modules it reaches."""
+    seen = set() if _seen is None else _seen
+    files = [path]
+    todo = list(_imports(path))
+    while todo:
+        n = todo.pop()
+        if n in seen:
+            continue
+        seen.add(n)
+        p = os.path.join(HERE, "gen", n + ".py")
+        files.append(p)
+        todo.extend(_imports(p))
+    h = hashlib.sha256()
+    for p in sorted(files):
+        h.update(os.path.relpath(p, HERE).encode())
+        h.update(open(p, "rb").read())
+    return h.hexdigest()
+
+
+def stable_repr(v):
+    """repr() without memory addresses: functions are named by module and qualified name."""
+    if callable(v) and hasattr(v, "__qualname__"):
+        return "%s.%s" % (v.__module__, v.__qualname__)
+    if isinstance(v, (list, tuple)):
+        return "(" + ",".join(stable_repr(x) for x in v) + ")"
+    return repr(v)
+
+
+def collect():
+    jobs = []
+    for folder in FOLDERS:
+        mod = importlib.import_module("folders." + folder)
+        digest = source_digest(mod.__file__)
+        for job in mod.jobs():
+            key = hashlib.sha256((digest + job.name + stable_repr(job.args)).encode()).hexdigest()
+            jobs.append((folder, job, key))
+    names = [j.name for _, j, _ in jobs]
+    assert len(names) == len(set(names)), "job names must be unique"
+    return jobs
+
+
+def _run(args):
+    out, folder, name = args
+    mod = importlib.import_module("folders." + folder)
+    job = next(j for j in mod.jobs() if j.name == name)
+    w = Writer(out)
+    job.fn(w, *job.args)
+    return name, sorted(w.files)
+
+
+def main(argv):
+    out = os.path.abspath(argv[1] if len(argv) > 1 else os.path.join(HERE, "..", "..", "assets"))
+    os.makedirs(out, exist_ok=True)
+    state_path = os.path.join(out, STATE)
+    try:
+        state = json.load(open(state_path, encoding="utf-8"))
+    except (OSError, ValueError):
+        state = {}
+    old_jobs = state.get("jobs", {})
+    jobs = collect()
+    todo = []
+    for folder, job, key in jobs:
+        prev = old_jobs.get(job.name)
+        fresh = prev and prev["key"] == key and all(os.path.exists(os.path.join(out, f)) for f in prev["files"])
+        if not fresh:
+            todo.append((job.cost, folder, job.name))
+    todo.sort(key=lambda t: (-t[0], t[2]))
+    workers = max(1, len(os.sched_getaffinity(0)))
+    t0 = time.time()
+    results = {}
+    if todo:
+        with ProcessPoolExecutor(max_workers=workers) as pool:
+            for name, files in pool.map(_run, [(out, f, n) for _, f, n in todo], chunksize=1):
+                results[name] = files
+    new_jobs = {}
+    for _, job, key in jobs:
+        files = results[job.name] if job.name in results else old_jobs[job.name]["files"]
+        new_jobs[job.name] = {"key": key, "files": files}
+    produced = sorted({f for j in new_jobs.values() for f in j["files"]})
+    stale = {f for j in old_jobs.values() for f in j["files"]} - set(produced)
+    for f in sorted(stale):
+        try:
+            os.remove(os.path.join(out, f))
+        except OSError:
+            pass
+    with open(os.path.join(out, "manifest.txt"), "w", encoding="utf-8") as f:
+        f.write("".join(p + "\n" for p in produced))
+    sheets = contact.update(out, produced, state.get("contact", {}), workers)
+    state = {"jobs": new_jobs, "contact": sheets}
+    with open(state_path + ".tmp", "w", encoding="utf-8") as f:
+        json.dump(state, f, indent=0, sort_keys=True)
+    os.replace(state_path + ".tmp", state_path)
+    print("assetgen: %d jobs, %d run, %d files, %.1f s on %d workers"
+          % (len(jobs), len(todo), len(produced), time.time() - t0, workers))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,1 @@
+"""One module per output folder; each lists its jobs (see gen/job.py)."""

@@ -1,0 +1,43 @@
+"""server/: demo pictures for the development server (promotions, icons).
+Promotion pictures are 720 x 460: the caption sits 396 up, the button hangs at the bottom edge."""
+from gen import bus, emit, scenery
+from gen.canvas import Canvas
+from gen.job import Job
+
+
+def promo(kind):
+    c = Canvas(720, 460, ss=2)
+    top, bottom = {1: ((255, 200, 120), (255, 150, 170)), 2: ((140, 210, 255), (190, 160, 255)),
+                   3: ((170, 230, 140), (100, 200, 200))}[kind]
+    c.rect(0, 0, 720, 460, top, r=36, outline=None)
+    c.vgradient(0, 120, 720, 440, top, bottom)
+    c.rect(4, 4, 716, 456, None, r=36, outline=(255, 255, 255), width=6)
+    c.rect(40, 20, 680, 100, (0, 0, 0, 60), r=30, outline=None)
+    scenery.sparkles(c, 720, 460, kind, 24, (255, 255, 255))
+    c.paste(bus.picture(kind % 4, "happy", "open"), 220, 130, 0.7)
+    c.text(360, 400, {1: "Summer bus festival!", 2: "New buses every week!", 3: "Try our puzzle game!"}[kind], 34,
+           (255, 255, 255), stroke=3, stroke_fill=(90, 60, 120))
+    return c.result()
+
+
+def icon(kind):
+    c = Canvas(100, 100)
+    if kind == "more":
+        c.rect(4, 4, 96, 96, (255, 190, 80), r=24, width=3)
+        for i in range(2):
+            for j in range(2):
+                c.rect(20 + i * 34, 20 + j * 34, 46 + i * 34, 46 + j * 34, (255, 255, 255), r=8, outline=None)
+    else:
+        c.rect(4, 14, 96, 86, (240, 70, 70), r=22, width=3)
+        c.poly([(40, 32), (40, 68), (70, 50)], (255, 255, 255), outline=None)
+    return c.result()
+
+
+def jobs():
+    return [
+        Job("server/event_1", emit.image, (["server/event_1.png"], promo, 1), 2),
+        Job("server/event_2", emit.image, (["server/event_2.png"], promo, 2), 2),
+        Job("server/popup_1", emit.image, (["server/popup_1.png"], promo, 3), 2),
+        Job("server/icon_more", emit.image, (["server/icon_more.png"], icon, "more")),
+        Job("server/icon_youtube", emit.image, (["server/icon_youtube.png"], icon, "youtube")),
+    ]

@@ -1,0 +1,1 @@
+"""Shared drawing, packing, skeleton, audio and text helpers of the asset generator."""

@@ -1,0 +1,98 @@
+"""Item cards (440 x 440): the passenger's item on a framed card.
+
+Road cards ("1-n") have a sky-blue frame and a bus-stop sign, cabin cards ("2-n") an orange frame
+and a seat; "_p" is the guest buses' look (paw prints, pink), "_snow" the snowy one.
+"""
+from .canvas import Canvas, shade
+
+SIZE = 440
+
+
+def item(c, n, cx, cy, s=1.0):
+    if n == 1:
+        c.circle(cx, cy + 10 * s, 90 * s, (240, 80, 80), width=5)
+        c.line([(cx, cy - 76 * s), (cx + 8 * s, cy - 110 * s)], (120, 80, 50), 10 * s)
+        c.ellipse(cx + 40 * s, cy - 96 * s, 34 * s, 16 * s, (110, 200, 90), width=4)
+        c.ellipse(cx - 36 * s, cy - 20 * s, 18 * s, 28 * s, (255, 255, 255, 120), outline=None)
+    elif n == 2:
+        c.line([(cx, cy + 60 * s), (cx - 20 * s, cy + 150 * s)], (120, 120, 130), 4 * s)
+        c.ellipse(cx, cy - 30 * s, 78 * s, 96 * s, (255, 120, 170), width=5)
+        c.poly([(cx - 10 * s, cy + 72 * s), (cx + 10 * s, cy + 72 * s), (cx, cy + 58 * s)], (255, 120, 170))
+        c.ellipse(cx - 28 * s, cy - 64 * s, 16 * s, 26 * s, (255, 255, 255, 140), outline=None)
+    elif n == 3:
+        col = (200, 140, 90)
+        for sx in (-1, 1):
+            c.circle(cx + sx * 62 * s, cy - 92 * s, 30 * s, col, width=5)
+            c.circle(cx + sx * 62 * s, cy + 94 * s, 30 * s, col, width=5)
+        c.ellipse(cx, cy + 50 * s, 80 * s, 70 * s, col, width=5)
+        c.circle(cx, cy - 40 * s, 76 * s, col, width=5)
+        c.ellipse(cx, cy - 20 * s, 34 * s, 26 * s, shade(col, 0.5), outline=None)
+        for sx in (-1, 1):
+            c.circle(cx + sx * 28 * s, cy - 56 * s, 9 * s, (40, 30, 40), outline=None)
+        c.circle(cx, cy - 26 * s, 9 * s, (40, 30, 40), outline=None)
+    elif n == 4:
+        c.line([(cx, cy + 10 * s), (cx, cy + 150 * s)], (90, 170, 80), 10 * s)
+        c.ellipse(cx + 36 * s, cy + 90 * s, 34 * s, 14 * s, (110, 200, 90), width=4)
+        for k in range(6):
+            import math
+            a = math.radians(k * 60)
+            c.circle(cx + math.cos(a) * 52 * s, cy - 40 * s + math.sin(a) * 52 * s, 38 * s, (255, 170, 200), width=4)
+        c.circle(cx, cy - 40 * s, 34 * s, (255, 220, 80), width=4)
+    elif n == 5:
+        c.circle(cx, cy, 110 * s, (255, 255, 255), width=5)
+        c.pie(cx, cy, 110 * s, 110 * s, 200, 340, (90, 160, 240), outline=None)
+        c.pie(cx, cy, 110 * s, 110 * s, 20, 160, (240, 90, 90), outline=None)
+        c.circle(cx, cy, 110 * s, None, outline=(80, 80, 100), width=5)
+    elif n == 6:
+        c.rect(cx - 120 * s, cy - 90 * s, cx, cy + 90 * s, (120, 190, 250), r=10 * s, width=5)
+        c.rect(cx, cy - 90 * s, cx + 120 * s, cy + 90 * s, (120, 190, 250), r=10 * s, width=5)
+        c.rect(cx - 108 * s, cy - 78 * s, cx - 8 * s, cy + 78 * s, (255, 255, 255), r=6 * s, outline=None)
+        c.rect(cx + 8 * s, cy - 78 * s, cx + 108 * s, cy + 78 * s, (255, 255, 255), r=6 * s, outline=None)
+        for k in range(5):
+            c.line([(cx - 96 * s, cy - 50 * s + k * 26 * s), (cx - 20 * s, cy - 50 * s + k * 26 * s)], (200, 200, 210),
+                   5 * s)
+        c.star(cx + 58 * s, cy, 36 * s, 16 * s, (255, 210, 60))
+    else:
+        c.poly([(cx - 56 * s, cy), (cx + 56 * s, cy), (cx, cy + 150 * s)], (230, 180, 110), width=5)
+        c.circle(cx - 30 * s, cy - 20 * s, 48 * s, (255, 180, 200), width=5)
+        c.circle(cx + 30 * s, cy - 20 * s, 48 * s, (200, 240, 200), width=5)
+        c.circle(cx, cy - 70 * s, 48 * s, (255, 250, 220), width=5)
+        c.circle(cx + 6 * s, cy - 120 * s, 12 * s, (240, 60, 70), width=3)
+
+
+def card(stage, n, variant):
+    c = Canvas(SIZE, SIZE, ss=2)
+    frame = {("road", ""): (90, 170, 240), ("cabin", ""): (255, 160, 70)}.get((stage, ""), (90, 170, 240))
+    if stage == "cabin":
+        frame = (255, 160, 70)
+    inner = (235, 246, 255) if stage == "road" else (255, 244, 228)
+    if variant == "p":
+        frame, inner = (236, 110, 170), (255, 236, 246)
+    if variant == "snow":
+        frame, inner = (120, 170, 230), (240, 248, 255)
+    c.rect(6, 10, SIZE - 2, SIZE - 2, (0, 0, 0, 50), r=46, outline=None)
+    c.rect(4, 4, SIZE - 8, SIZE - 8, frame, r=46, width=5)
+    c.rect(24, 24, SIZE - 28, SIZE - 28, inner, r=32, outline=shade(frame, -0.1), width=3)
+    if variant == "p":
+        for k, (x, y) in enumerate(((70, 80), (360, 90), (80, 350), (350, 360))):
+            c.ellipse(x, y + 8, 16, 13, shade(frame, 0.5), outline=None)
+            for dx in (-14, 0, 14):
+                c.circle(x + dx, y - 12, 6, shade(frame, 0.5), outline=None)
+    if variant == "snow":
+        for x, y in ((60, 70), (370, 80), (70, 360), (360, 350), (220, 50)):
+            for k in range(3):
+                import math
+                a = math.radians(k * 60)
+                c.line([(x - math.cos(a) * 16, y - math.sin(a) * 16), (x + math.cos(a) * 16, y + math.sin(a) * 16)],
+                       (170, 200, 240), 4)
+        c.rect(24, SIZE - 90, SIZE - 28, SIZE - 28, (255, 255, 255), r=32, outline=None)
+    if stage == "road":
+        c.rect(340, 300, 352, 400, (140, 150, 170), r=4)
+        c.circle(346, 296, 26, (60, 150, 240), width=3)
+        c.rect(333, 286, 359, 304, (240, 86, 74), r=5, outline=None)
+    else:
+        c.rect(40, 330, 150, 400, shade(frame, 0.2), r=18, width=3)
+    item(c, n, SIZE / 2, SIZE / 2 - 10, 1.0)
+    c.circle(70, 70, 34, (255, 220, 80), width=4)
+    c.text(70, 72, str(n), 38, (255, 255, 255), stroke=3, stroke_fill=(200, 140, 40))
+    return c.result()

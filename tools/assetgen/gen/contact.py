@@ -1,0 +1,65 @@
+"""Contact sheets: one labelled grid of every picture per top-level folder, for review.
+
+A sheet is redrawn only when the bytes of one of its pictures changed.
+"""
+import hashlib
+import os
+from concurrent.futures import ProcessPoolExecutor
+
+from PIL import Image, ImageDraw
+
+from .canvas import font
+
+CELL_W, CELL_H, THUMB_H, COLS = 200, 170, 140, 8
+
+
+def _folder(rel):
+    return rel.split("/", 1)[0] if "/" in rel else "_root"
+
+
+def _sheet(args):
+    out, folder, files = args
+    rows = (len(files) + COLS - 1) // COLS
+    sheet = Image.new("RGB", (CELL_W * COLS, CELL_H * rows), (236, 236, 240))
+    d = ImageDraw.Draw(sheet)
+    f = font(11)
+    for i, rel in enumerate(files):
+        x, y = (i % COLS) * CELL_W, (i // COLS) * CELL_H
+        im = Image.open(os.path.join(out, rel)).convert("RGBA")
+        label = "%s %dx%d" % (rel.split("/", 1)[-1] if folder != "_root" else rel, im.width, im.height)
+        im.thumbnail((CELL_W - 8, THUMB_H - 4))
+        checker = Image.new("RGBA", im.size, (200, 200, 205, 255))
+        cd = ImageDraw.Draw(checker)
+        for cy in range(0, im.height, 8):
+            for cx in range((cy // 8) % 2 * 8, im.width, 16):
+                cd.rectangle([cx, cy, cx + 7, cy + 7], fill=(170, 170, 178, 255))
+        checker.alpha_composite(im)
+        sheet.paste(checker.convert("RGB"), (x + (CELL_W - im.width) // 2, y + 2 + (THUMB_H - im.height) // 2))
+        while d.textlength(label, font=f) > CELL_W - 4 and len(label) > 4:
+            label = "…" + label[2:]
+        d.text((x + CELL_W // 2, y + THUMB_H + 12), label, font=f, fill=(30, 30, 40), anchor="mm")
+    path = os.path.join(out, "_contact", folder + ".png")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    sheet.save(path, "PNG", compress_level=6)
+    return folder
+
+
+def update(out, produced, previous, workers):
+    groups = {}
+    for rel in produced:
+        if rel.endswith((".png", ".jpg")):
+            groups.setdefault(_folder(rel), []).append(rel)
+    digests, todo = {}, []
+    for folder, files in sorted(groups.items()):
+        h = hashlib.sha256()
+        for rel in files:
+            h.update(rel.encode())
+            h.update(hashlib.sha256(open(os.path.join(out, rel), "rb").read()).digest())
+        digests[folder] = h.hexdigest()
+        if previous.get(folder) != digests[folder] or not os.path.exists(
+                os.path.join(out, "_contact", folder + ".png")):
+            todo.append((out, folder, files))
+    if todo:
+        with ProcessPoolExecutor(max_workers=workers) as pool:
+            list(pool.map(_sheet, todo))
+    return digests

@@ -1,0 +1,97 @@
+"""Every text the game shows or speaks, in Korean and English: text tables, captions, narrations.
+
+Spoken lines are short and kind, for a small child. Keys of SPEECH are output paths without
+".mp3"; values are (language, text, voice pitch). Bus voices keep one pitch per bus.
+"""
+from .palette import BUSES
+
+THEME = {
+    "kr": {"finish": "벌써 그만할까요?", "no": "아니요", "yes": "네", "lang_change": "English로 바꿀까요?"},
+    "en": {"finish": "Do you want to stop playing?", "no": "No", "yes": "Yes",
+           "lang_change": "Change the language to 한국어?"},
+}
+GAME = {
+    "kr": {"ask_exit": "버스 놀이를 그만할까요?", "no": "아니요", "yes": "네", "finish": "끝"},
+    "en": {"ask_exit": "Do you want to leave the bus ride?", "no": "No", "yes": "Yes", "finish": "The end"},
+}
+CAPTIONS = {
+    "kr": {"opText": "버스를 타고 친구들을 만나러 가요!", "edText": "친구들을 모두 태웠어요. 참 잘했어요!"},
+    "en": {"opText": "Let's ride the bus and meet our friends!", "edText": "Everyone is aboard. Great job!"},
+}
+
+PITCH = {"mugo": 42, "hoky": 58, "bimo": 50, "nelu": 70}
+NAMES = {"kr": {"mugo": "무고", "hoky": "호키", "bimo": "비모", "nelu": "넬루"},
+         "en": {"mugo": "Mugo", "hoky": "Hoky", "bimo": "Bimo", "nelu": "Nelu"}}
+COLOUR = {"kr": {"red": "빨간", "green": "초록", "blue": "파란", "yellow": "노란"},
+          "en": {"red": "red", "green": "green", "blue": "blue", "yellow": "yellow"}}
+
+CARDS = {  # card id -> (Korean, English)
+    1: ("사과 카드!", "An apple card!"), 2: ("풍선 카드!", "A balloon card!"),
+    3: ("곰 인형 카드!", "A teddy bear card!"), 4: ("꽃 카드!", "A flower card!"),
+    5: ("공 카드!", "A ball card!"), 6: ("책 카드!", "A book card!"), 7: ("아이스크림 카드!", "An ice cream card!"),
+}
+
+GREETINGS = {
+    "kr": ["빵빵! 출발해요!", "앞을 잘 보고 달려요!", "친구들이 기다려요!"],
+    "en": ["Beep beep! Here we go!", "Watch the road with me!", "Our friends are waiting!"],
+}
+CALLS = {
+    "kr": ["여기 봐요!", "저 여기 있어요!", "나도 봐 줘요!", "안녕, 여기야!", "나 좀 봐요!", "여기요, 여기!"],
+    "en": ["Look at me!", "I'm over here!", "Here I am!", "Hello, over here!", "Can you see me?", "Yoo-hoo, here!"],
+}
+
+
+def _voice_lines():
+    out = {}
+    for lang in ("kr", "en"):
+        folder = "sound/%s/" % lang
+        out[folder + "narr_choice"] = (lang, {"kr": "오늘은 어떤 버스를 탈까? 버스를 눌러 봐!",
+                                            "en": "Which bus shall we ride today? Tap a bus!"}[lang], 55)
+        for b in BUSES:
+            v, name, col = b["voice"], NAMES[lang][b["voice"]], COLOUR[lang][b["word"]]
+            op = {"kr": "안녕! 나는 %s 버스 %s야. 친구들을 태우러 가자!" % (col, name),
+                  "en": "Hi! I'm %s, the %s bus. Let's pick up our friends!" % (name, col)}[lang]
+            ed = {"kr": "와, 다 왔다! 같이 타 줘서 고마워!", "en": "Hooray, we made it! Thank you for riding with me!"}[lang]
+            out[folder + "narr_op_" + v] = (lang, op, PITCH[v])
+            out[folder + "narr_ed_" + v] = (lang, ed, PITCH[v])
+            pattern = {"mugo": "narr_game1_mugo_%d", "hoky": "snd_hoki_%d", "bimo": "snd_bimo_%d",
+                       "nelu": "narr_game1_nelu_%d"}[v]
+            for n, text in enumerate(GREETINGS[lang], 1):
+                out[folder + pattern % n] = (lang, text, PITCH[v])
+    return out
+
+
+def speech():
+    """Every spoken file of the tree: path without extension -> (language, text, pitch)."""
+    out = _voice_lines()
+    out["sound/title"] = ("kr", "버스 타기!", 60)
+    out["sound/title_en"] = ("en", "Bus ride!", 60)
+    for b in BUSES:
+        out["sound/eff_common_choice_" + b["voice"]] = ("kr", "야호!", PITCH[b["voice"]] + 10)
+    for n, text in enumerate(["빵빵!", "부릉부릉!", "야호, 신난다!"], 1):
+        out["sound/eff_common_main_bimo_%d" % n] = ("kr", text, 60)
+    for n in range(1, 7):
+        out["sound/eff_common_game2_%d" % n] = ("en", ["Yoo-hoo!", "Hey, hey!", "Woo-hoo!", "Hello!", "Yay!",
+                                                       "Hi there!"][n - 1], 45 + n * 6)
+    for lang, folder in (("kr", "game0_0/"), ("en", "game0_0_en/")):
+        for n, (kr, en) in CARDS.items():
+            out[folder + "card_%d" % n] = (lang, kr if lang == "kr" else en, 60)
+        for n in range(1, 7):
+            out[folder + "sound/snd_2_%d" % n] = (lang, CALLS[lang][n - 1], 45 + n * 5)
+        # Both folders carry both languages of these two, as the game asks for both names.
+        for suffix, ln in (("", "kr"), ("_en", "en")):
+            out[folder + "sound/narr_1" + suffix] = (ln, {
+                "kr": "출발! 정류장에 친구가 있으면 빵빵 경적을 눌러 줘!",
+                "en": "Let's go! When a friend waits at the stop, press the horn!"}[ln], 55)
+            out[folder + "sound/narr_2" + suffix] = (ln, {
+                "kr": "누가 부르고 있을까? 부르는 친구를 눌러 줘!",
+                "en": "Who is calling? Tap the friend who calls you!"}[ln], 55)
+    return out
+
+
+def text_table(pairs):
+    """The key/value XML text table the game reads (top-level element "dict")."""
+    def esc(s):
+        return s.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+    body = "".join("  <key>%s</key>\n  <string>%s</string>\n" % (esc(k), esc(v)) for k, v in sorted(pairs.items()))
+    return '<?xml version="1.0" encoding="UTF-8"?>\n<dict>\n' + body + "</dict>\n"

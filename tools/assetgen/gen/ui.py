@@ -1,0 +1,179 @@
+"""Buttons, panels, icons and small effects in the shared rounded style."""
+import math
+
+from .canvas import Canvas, shade
+from .palette import CREAM, INK
+
+ORANGE = (255, 170, 60)
+GREEN = (110, 200, 90)
+BLUE = (90, 170, 240)
+PINK = (255, 130, 150)
+
+
+def panel(w, h, fill=CREAM, border=(255, 190, 90), radius=36, title_band=None):
+    """A soft cream card with a thick rounded border and a drop shadow."""
+    c = Canvas(w, h)
+    c.rect(8, 14, w - 4, h - 2, (0, 0, 0, 50), r=radius, outline=None)
+    c.rect(4, 4, w - 8, h - 10, border, r=radius, width=4)
+    c.rect(16, 16, w - 20, h - 22, fill, r=radius - 12, outline=shade(border, -0.1), width=3)
+    if title_band:
+        c.rect(16, 16, w - 20, 16 + title_band, shade(border, 0.45), r=radius - 12, outline=None)
+    return c.result()
+
+
+def button(w, h, fill=ORANGE, label=None, label_size=None, pressed=False):
+    c = Canvas(w, h)
+    depth = 4 if pressed else 8
+    c.rect(3, 3 + (8 - depth), w - 3, h - 3, shade(fill, -0.3), r=(h - 6) / 2, width=3)
+    c.rect(3, 3 + (8 - depth), w - 3, h - 3 - depth, fill, r=(h - 6 - depth) / 2, width=3)
+    c.rect(14, 9 + (8 - depth), w - 14, (h - depth) * 0.42, shade(fill, 0.35), r=(h - depth) * 0.16,
+           outline=None)
+    if label:
+        c.text(w / 2, (h - depth) / 2 + (8 - depth) / 2 + 2, label, label_size or h * 0.42, (255, 255, 255),
+               stroke=2, stroke_fill=shade(fill, -0.45))
+    return c.result()
+
+
+def round_button(d, fill, glyph, pressed=False):
+    """A round button with a drawn glyph: close, home, gear, play."""
+    c = Canvas(d, d)
+    depth = 3 if pressed else 6
+    c.circle(d / 2, d / 2 + 2, d / 2 - 3, shade(fill, -0.3), width=3)
+    c.circle(d / 2, d / 2 - depth / 2, d / 2 - 3 - depth / 2, fill, width=3)
+    cx, cy, s = d / 2, d / 2 - depth / 2, d / 2 - 3
+    white = (255, 255, 255)
+    if glyph == "close":
+        for a in (45, 135):
+            r = math.radians(a)
+            c.line([(cx - math.cos(r) * s * 0.45, cy - math.sin(r) * s * 0.45),
+                    (cx + math.cos(r) * s * 0.45, cy + math.sin(r) * s * 0.45)], white, s * 0.22)
+    elif glyph == "home":
+        c.poly([(cx, cy - s * 0.55), (cx + s * 0.6, cy), (cx - s * 0.6, cy)], white, outline=None)
+        c.rect(cx - s * 0.4, cy - s * 0.05, cx + s * 0.4, cy + s * 0.5, white, r=s * 0.08, outline=None)
+        c.rect(cx - s * 0.12, cy + s * 0.15, cx + s * 0.12, cy + s * 0.5, fill, r=s * 0.05, outline=None)
+    elif glyph == "gear":
+        for i in range(8):
+            a = math.radians(i * 45)
+            c.circle(cx + math.cos(a) * s * 0.45, cy + math.sin(a) * s * 0.45, s * 0.15, white, outline=None)
+        c.circle(cx, cy, s * 0.45, white, outline=None)
+        c.circle(cx, cy, s * 0.18, fill, outline=None)
+    return c.result()
+
+
+def icon_wifi(d=150):
+    c = Canvas(d, d)
+    c.circle(d / 2, d / 2, d / 2 - 4, (120, 190, 255), width=4)
+    cx, cy = d / 2, d * 0.68
+    for k in (0.52, 0.36, 0.2):
+        c.arc(cx, cy, d * k, d * k, 225, 315, (255, 255, 255), d * 0.07)
+    c.circle(cx, cy, d * 0.06, (255, 255, 255), outline=None)
+    c.line([(d * 0.24, d * 0.24), (d * 0.76, d * 0.76)], (240, 90, 90), d * 0.06)
+    return c.result()
+
+
+def icon_maintenance(d=150):
+    c = Canvas(d, d)
+    c.circle(d / 2, d / 2, d / 2 - 4, (255, 200, 90), width=4)
+    cx, cy = d / 2, d / 2
+    c.line([(cx - d * 0.22, cy + d * 0.22), (cx + d * 0.14, cy - d * 0.14)], (120, 110, 120), d * 0.1)
+    c.circle(cx + d * 0.17, cy - d * 0.17, d * 0.13, (120, 110, 120), outline=None)
+    c.circle(cx + d * 0.22, cy - d * 0.22, d * 0.07, (255, 200, 90), outline=None)
+    return c.result()
+
+
+def icon_language(code, d=150):
+    c = Canvas(d, d)
+    c.circle(d / 2, d / 2, d / 2 - 4, (150, 210, 255), width=4)
+    c.ellipse(d / 2, d / 2, d * 0.2, d / 2 - 8, None, outline=(255, 255, 255), width=3)
+    c.line([(8, d / 2), (d - 8, d / 2)], (255, 255, 255), 3)
+    c.rect(d * 0.2, d * 0.3, d * 0.8, d * 0.7, (255, 255, 255), r=d * 0.12, outline=(90, 150, 220), width=3)
+    c.text(d / 2, d / 2 + 2, "가" if code == "kr" else "A", d * 0.3, (60, 110, 200))
+    return c.result()
+
+
+def icon_privacy(d=150):
+    c = Canvas(d, d)
+    c.circle(d / 2, d / 2, d / 2 - 4, (170, 220, 150), width=4)
+    c.poly([(d / 2, d * 0.2), (d * 0.76, d * 0.3), (d * 0.72, d * 0.62), (d / 2, d * 0.82),
+            (d * 0.28, d * 0.62), (d * 0.24, d * 0.3)], (255, 255, 255), outline=(90, 150, 90), width=3)
+    c.line([(d * 0.38, d * 0.5), (d * 0.47, d * 0.6), (d * 0.64, d * 0.4)], (90, 170, 90), d * 0.06)
+    return c.result()
+
+
+def check(selected, d=40):
+    c = Canvas(d, d)
+    if selected:
+        c.line([(d * 0.2, d * 0.5), (d * 0.42, d * 0.75), (d * 0.85, d * 0.18)], (240, 90, 90), d * 0.14)
+    else:
+        c.rect(3, 3, d - 3, d - 3, (255, 255, 255), r=8, outline=(200, 160, 110), width=3)
+    return c.result()
+
+
+def form(w, h, selected):
+    c = Canvas(w, h)
+    if selected:
+        c.rect(2, 2, w - 2, h - 2, (255, 226, 150), r=h / 2 - 2, outline=(255, 180, 80), width=3)
+    else:
+        c.rect(2, 2, w - 2, h - 2, None, r=h / 2 - 2, outline=(220, 190, 150), width=3)
+    return c.result()
+
+
+def item_slot(d=66):
+    c = Canvas(d, d)
+    c.rect(3, 3, d - 3, d - 3, (255, 255, 255, 150), r=14, outline=(255, 255, 255), width=3)
+    c.rect(10, 10, d - 10, d - 10, None, r=9, outline=(200, 210, 230, 200), width=2)
+    c.star(d / 2, d / 2 + 1, d * 0.18, d * 0.08, (220, 228, 240, 200), outline=None)
+    return c.result()
+
+
+def loading(frame, d=96):
+    c = Canvas(d, d)
+    for i in range(3):
+        lit = i == frame
+        col = (255, 200, 80) if lit else (255, 255, 255, 180)
+        c.circle(d * (0.22 + i * 0.28), d / 2 + (-8 if lit else 0), d * (0.12 if lit else 0.09), col,
+                 outline=(200, 140, 50) if lit else None, width=2)
+    return c.result()
+
+
+def light_rays(d=600, col=(255, 240, 170)):
+    c = Canvas(d, d, ss=2)
+    rays = c.layer()
+    for i in range(16):
+        a0, a1 = i * 22.5, i * 22.5 + 11
+        rays.pie(d / 2, d / 2, d / 2, d / 2, a0, a1, col + (150,), outline=None)
+    c.merge(rays, blur=3)
+    glow = c.layer()
+    glow.circle(d / 2, d / 2, d * 0.3, col + (200,), outline=None)
+    c.merge(glow, blur=30)
+    return c.result()
+
+
+def twinkle(d=48):
+    c = Canvas(d, d)
+    g = c.layer()
+    g.circle(d / 2, d / 2, d * 0.3, (255, 255, 200, 160), outline=None)
+    c.merge(g, blur=4)
+    c.star(d / 2, d / 2, d * 0.46, d * 0.1, (255, 255, 230), points=4, outline=None)
+    return c.result()
+
+
+def blingbling(d=80):
+    c = Canvas(d, d)
+    g = c.layer()
+    g.circle(d / 2, d / 2, d * 0.3, (255, 230, 120, 180), outline=None)
+    c.merge(g, blur=5)
+    c.star(d / 2, d / 2, d * 0.46, d * 0.16, (255, 226, 80), points=5, outline=(255, 255, 255), width=3)
+    return c.result()
+
+
+def toast_background(d=150):
+    """Nine-slice panel: corners and edges in the outer thirds, a flat centre."""
+    c = Canvas(d, d)
+    c.rect(3, 3, d - 3, d - 3, (255, 190, 90), r=40, width=3)
+    c.rect(13, 13, d - 13, d - 13, CREAM, r=30, outline=None)
+    return c.result()
+
+
+def text_color():
+    return INK
