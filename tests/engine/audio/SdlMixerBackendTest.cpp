@@ -114,6 +114,10 @@ TEST_F(SdlMixerBackendTest, MusicPlaysPausesResumesAndStops) {
     EXPECT_EQ(backend.musicState(), PlaybackState::Paused);
     backend.resumeMusic();
     EXPECT_EQ(backend.musicState(), PlaybackState::Playing);
+    // A new track starts playing even when the old one was paused.
+    backend.pauseMusic();
+    ASSERT_TRUE(backend.playMusic(files.writeSine("next.wav", 1.0), true));
+    EXPECT_EQ(backend.musicState(), PlaybackState::Playing);
     backend.stopMusic();
     EXPECT_EQ(backend.musicState(), PlaybackState::Stopped);
 
