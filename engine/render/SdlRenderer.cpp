@@ -49,6 +49,7 @@ bool SdlRenderer::open() {
                                                   SDL_PIXELFORMAT_RGBA32);
         if (surface_) renderer = SDL_CreateSoftwareRenderer(surface_);
         driverName_ = "software (offscreen)";
+        softwareRaster_ = true;
     } else {
         if (!SDL_WasInit(SDL_INIT_VIDEO)) {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -73,6 +74,7 @@ bool SdlRenderer::open() {
             renderer = SDL_CreateRenderer(window_, -1, rflags);
         }
         if (renderer) driverName_ = software ? "software" : glRendererString();
+        softwareRaster_ = software;
     }
     if (!renderer) {
         log("SdlRenderer: cannot create renderer: %s", SDL_GetError());
@@ -116,8 +118,25 @@ void SdlRenderer::drawQuads(Texture* texture, const Vertex* vertices, int quadCo
     if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
     batchTexture_ = texture;
     batchBlend_ = blend;
+    const std::size_t first = batch_.size();
     batch_.insert(batch_.end(), vertices, vertices + std::size_t(quadCount) * 4);
     stats_.quads += quadCount;
+    if (softwareRaster_) keepTurnedQuadsOffTheCopyPath(first);
+}
+
+// SDL's software renderer draws a pair of triangles that form an axis-aligned rectangle as
+// a plain copy of the texture's sub-rectangle, which loses a quarter turn of the texture
+// coordinates (atlas frames stored rotated). A shift of 1/256 px on one corner keeps such
+// quads on the triangle path; upright quads keep the fast copy.
+void SdlRenderer::keepTurnedQuadsOffTheCopyPath(std::size_t first) {
+    for (std::size_t i = first; i + 3 < batch_.size(); i += 4) {
+        Vertex& tl = batch_[i];
+        const Vertex& tr = batch_[i + 1];
+        const bool turned = tl.u == tr.u && tl.v != tr.v;
+        const bool upright =
+            (tl.y == tr.y && tl.x == batch_[i + 3].x) || (tl.x == tr.x && tl.y == batch_[i + 3].y);
+        if (turned && upright) tl.x += 1.0f / 256;
+    }
 }
 
 void SdlRenderer::flush() {

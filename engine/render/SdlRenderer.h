@@ -66,6 +66,7 @@ class SdlRenderer : public Renderer {
     explicit SdlRenderer(const SdlRendererOptions& options);
     bool open();
     void flush();
+    void keepTurnedQuadsOffTheCopyPath(std::size_t first);
     bool readBack();
 
     SdlRendererOptions options_;
@@ -75,6 +76,7 @@ class SdlRenderer : public Renderer {
     RefPtr<SdlTexture> white_;
     std::string driverName_;
     bool ownsVideo_ = false;
+    bool softwareRaster_ = false;
 
     std::vector<Vertex> batch_;
     std::vector<int> indices_;  // 0,1,2, 0,2,3 per quad, grown on demand
