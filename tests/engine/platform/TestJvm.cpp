@@ -12,6 +12,16 @@
 extern "C" const char* __asan_default_options() {
     return "handle_segv=0:allow_user_segv_handler=1";
 }
+// The JVM is never torn down; what it allocated for itself is not ours to report.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\n";
+}
+#endif
+#if defined(__SANITIZE_THREAD__)
+// The JVM is not built for the race detector: its own lock-free internals look like races.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libjvm.so\n";
+}
 #endif
 
 namespace eng::test {
