@@ -48,8 +48,8 @@ void Harness::run(RefPtr<Scene> scene) {
 }
 
 void Harness::step(float dt) {
+    now_ += dt;  // callbacks during the frame see the time it reaches
     manager().step(dt);
-    now_ += dt;
 }
 
 void Harness::advance(double seconds) {
