@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
 #include <cstdio>
+
 #include <filesystem>
 
 #include "engine/render/SdlRenderer.h"
@@ -135,7 +137,8 @@ TEST(SdlRenderer, ScreenshotIsAPngOfTheFrame) {
     auto r = offscreen(32, 16);
     r->beginFrame({255, 128, 0, 255});
     r->endFrame();
-    auto path = std::filesystem::temp_directory_path() / "sdl_renderer_shot_test.png";
+    auto path = std::filesystem::temp_directory_path() /
+                ("sdl_renderer_shot_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(r->saveScreenshot(path.string()));
     SDL_Surface* s = IMG_Load(path.string().c_str());
     ASSERT_NE(s, nullptr);

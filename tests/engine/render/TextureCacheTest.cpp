@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "engine/base/Log.h"
@@ -18,7 +20,8 @@ namespace {
 class TextureCacheTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / "texture_cache_test";
+        dir_ = std::filesystem::temp_directory_path() /
+               ("texture_cache_test_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         Files::resetShared();
         Files::shared().addSearchPath(dir_.string() + "/");
