@@ -171,6 +171,9 @@ struct DevServer::Impl {
     void routes() {
         http.set_payload_max_length(options.maxBodyBytes);
         http.set_tcp_nodelay(true);
+        // The library closes a keep-alive connection after 5 requests by default; the game and
+        // test clients reuse theirs for a whole session.
+        http.set_keep_alive_max_count(1000);
         // Without the library's SO_REUSEPORT, a second server on a busy port fails to bind
         // instead of silently sharing the game's requests with the first.
         http.set_socket_options([](socket_t sock) {
