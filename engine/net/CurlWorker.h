@@ -2,7 +2,7 @@
 // A transfer is set up on the caller's thread, then handed over: the worker owns it,
 // drives it and tells it once when curl is done. Destroying the worker cancels what is
 // still running (the transfers are destroyed without being told) and joins the thread.
-// Internal to engine/net. add() from any thread; construction and destruction from the owner.
+// Internal to engine/net; depends on libcurl. add() from any thread, the rest from the owner.
 #pragma once
 
 #include <curl/curl.h>

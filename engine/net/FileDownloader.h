@@ -1,10 +1,9 @@
-// Downloads files over HTTP on a libcurl worker thread. Each task writes to a temporary
-// file beside its target and renames it into place only when the whole answer arrived
-// with a 2xx status, so a failed or cancelled download never leaves a half file under
-// the target name (an older file there stays untouched). Progress, success and error
-// callbacks run on the main thread through MainThreadQueue::shared(), in that order.
-// Destroying the downloader cancels its transfers; none of its callbacks runs afterwards.
-// Depends on engine/base, engine/time, libcurl. Main thread only.
+// Downloads files over HTTP on a libcurl worker thread, each into a temporary file beside
+// its target that is renamed into place only when the whole answer arrived with a 2xx
+// status: a failed or cancelled download never leaves a half file under the target name.
+// Progress, then success or error, run on the main thread through MainThreadQueue::shared();
+// destroying the downloader cancels its transfers and none of its callbacks runs afterwards.
+// Depends on engine/time, libcurl. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Limits of one network transfer (an HTTP request or a file download). The defaults are
-// the engine's own, since the game sets none. Plain value type, usable from any thread.
+// the engine's own, since the game sets none. No dependencies; a plain value type, usable
+// from any thread.
 #pragma once
 
 #include <chrono>

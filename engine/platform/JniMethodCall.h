@@ -1,9 +1,7 @@
-// One native-to-Java call into the host activity, made the way every such call is made:
-// look up the static `cppCall_logsth` "()Ljava/lang/Object;" on the host class, call it for
-// the activity instance, look up the instance method by name and JNI signature, call it.
-// When a step fails the call-site's fallback applies: the call* functions return it, any
-// Java exception is cleared (and logged). The class reference, the activity and every Java
-// string made for the call are released when the object goes.
+// One call into the host activity: the static `cppCall_logsth` "()Ljava/lang/Object;" gives
+// the activity, then the instance method is looked up by name and JNI signature and called.
+// A failed step means the caller's fallback (call* return it; Java exceptions are cleared and
+// logged). The class reference, the activity and the Java strings made go with the object.
 // Depends on jni.h, JniString, engine/base (Log). The thread whose JNIEnv it is given.
 #pragma once
 

@@ -179,5 +179,26 @@ TEST_F(FileDownloaderTest, DestroyingTheDownloaderCancelsWithoutFileOrCallback) 
     EXPECT_TRUE(filesInDir().empty());
 }
 
+TEST_F(FileDownloaderTest, ProgressCallbackMayDestroyTheDownloader) {
+    auto downloader = std::make_unique<FileDownloader>();
+    int progress = 0;
+    int outcomes = 0;
+    downloader->setProgressCallback(
+        [&](const DownloadTask&, std::int64_t, std::int64_t, std::int64_t) {
+            ++progress;
+            downloader.reset();  // as a pause button does
+        });
+    downloader->setSuccessCallback([&](const DownloadTask&) { ++outcomes; });
+    downloader->setErrorCallback([&](const DownloadTask&, FileDownloader::ErrorCode, int,
+                                     const std::string&) { ++outcomes; });
+    downloader->createDownloadFileTask(server_.url("/stall"), dir_ / "ssl.zip");
+    ASSERT_TRUE(pumpUntil([&] { return progress > 0; }));
+    server_.release();
+    pumpFor(300ms);
+    EXPECT_EQ(progress, 1);
+    EXPECT_EQ(outcomes, 0);
+    EXPECT_TRUE(filesInDir().empty());
+}
+
 }  // namespace
 }  // namespace eng
