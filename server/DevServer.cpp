@@ -317,7 +317,8 @@ std::filesystem::path DevServer::certificateFolder() const {
 
 // Under ThreadSanitizer: Debian's HTTP library is built without instrumentation, so the
 // synchronisation between its worker threads is partly invisible and its own memcpy/memcmp
-// calls are reported as races. Only calls made from inside that library are silenced.
-extern "C" const char* __tsan_default_suppressions() {
+// calls are reported as races. Only calls made from inside that library are silenced. Weak,
+// so a test program that links this library may define its own list (and should keep this line).
+extern "C" __attribute__((weak)) const char* __tsan_default_suppressions() {
     return "called_from_lib:libcpp-httplib.so\n";
 }
