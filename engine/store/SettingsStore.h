@@ -16,8 +16,8 @@ namespace eng {
 // Reading a value as another type than it was stored with:
 //  - missing keys, and values that do not convert, give the default;
 //  - bool <-> numbers: false/true are 0/1, any non-zero number reads as true;
-//  - a number read as int is truncated towards zero; outside the int range (or NaN) it
-//    gives the default;
+//  - a number read as int is truncated towards zero; outside the int range it gives the
+//    default; a NaN reads only as float, double or "nan", as bool or int it is the default;
 //  - numbers read as string: decimal text, the shortest that reads back the same value
 //    ("0.1" for the float 0.1f); bools read as "true" / "false";
 //  - strings read as numbers are parsed whole ("12", "-3.5", "1e3", surrounding blanks
