@@ -196,6 +196,8 @@ RefPtr<Atlas> Atlas::parse(const std::string& text, const std::string& folder,
     if (atlas->pages_.empty()) return fail("no pages");
 
     for (auto& p : atlas->pages_) {
+        if (p->premultipliedAlpha)
+            log("Atlas: page %s is premultiplied; drawn as straight alpha", p->name.c_str());
         if (loader) {
             p->texture = loader(p->imagePath);
             if (p->texture && (p->width || p->height) &&

@@ -501,7 +501,8 @@ RefPtr<SkeletonData> SkeletonJson::parse(const std::string& json, RefPtr<Atlas> 
     std::string_view text(json);
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    // Iterative: nesting depth in a file cannot exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError()) {
         if (error)
             *error = std::string("JSON error at offset ") + std::to_string(doc.GetErrorOffset()) +

@@ -165,6 +165,7 @@ TEST(SkeletonJson, BrokenFilesAreRefusedWithAReason) {
         {"{\"bones\": [", "JSON error"},
         {"{\"bones\": [{\"name\": \"root\",}]}", "JSON error"},  // lax JSON
         {"[]", "not an object"},
+        {std::string(200000, '['), "JSON error"},  // deep nesting is an error, not a crash
         {"{}", "no bones"},
         {R"({"bones": [{"name": "a"}, {"name": "b", "parent": "zz"}]})", "parent \"zz\""},
         {R"({"bones": [{"name": "a", "x": "1"}]})", "\"x\" is not a number"},
