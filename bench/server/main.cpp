@@ -34,7 +34,7 @@ const Case kCases[] = {
      "os=android&package_name=com.example.busride&language=korean"},
     {"report", "/rpc/mobile/advertise/show",
      "banner=0&country=korean&home=0&list=0&os=android&package=com.example.busride&popup=1&"
-     "popup_package=com.example.busride.friends&language=korean"},
+     "popup_package=com.example.puzzle&language=korean"},
 };
 
 void run(const Case& c, const std::string& config, bool fileDb, int clients, int perClient,

@@ -104,9 +104,9 @@ TEST(DevServer, RecordsEachReportWithDecodedFields) {
     // the event name holds "&" and "=" percent-encoded, which must stay one value.
     const std::string show =
         "banner=0&country=korean&home=0&list=0&os=android&package=com.example.busride&popup=1&"
-        "popup_package=com.example.busride.friends&language=korean";
+        "popup_package=com.example.puzzle&language=korean";
     const std::string click =
-        "banner=0&click_package=com.example.busride.friends&country=english&home=1&list=0&"
+        "banner=0&click_package=com.example.puzzle&country=english&home=1&list=0&"
         "os=android&package=com.example.busride&popup=0&language=english";
     const std::string event =
         "country=korean&event_name=summer%26sale%3D50%25+off&os=android&"
@@ -138,7 +138,7 @@ TEST(DevServer, RecordsEachReportWithDecodedFields) {
     const auto showFields = fieldsOf(reports[0]);
     EXPECT_EQ(showFields.at("popup"), "1");
     EXPECT_EQ(showFields.at("home"), "0");
-    EXPECT_EQ(showFields.at("popup_package"), "com.example.busride.friends");
+    EXPECT_EQ(showFields.at("popup_package"), "com.example.puzzle");
     EXPECT_EQ(reports[0]["fields"].Size(), 9u);
     EXPECT_STREQ(reports[0]["fields"][8]["key"].GetString(), "language");
 
@@ -313,7 +313,7 @@ TEST(DevServer, TemporaryCertificateFolderGoesWithTheServer) {
 
 TEST(DevServer, InspectionAndPagesAnswerOnlyWhatTheyShould) {
     const RunningServer server("{}");
-    EXPECT_EQ(server.get("/pages/spring_ride")->status, 200);
+    EXPECT_EQ(server.get("/pages/summer_festival")->status, 200);
     EXPECT_NE(server.get("/pages/channel")->body.find("<h1>channel</h1>"), std::string::npos);
     EXPECT_EQ(server.get("/pages/%3Cscript%3E")->status, 404);
     EXPECT_EQ(server.get(kInit)->status, 404);  // the init data is a POST
@@ -452,6 +452,38 @@ TEST(DevServer, BusyPortIsReported) {
     options.port = first.port();
     DevServer second(ServerConfig::parse("{}", "t"), options);
     EXPECT_THROW(second.start(), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace devserver
+
+namespace devserver {
+namespace {
+
+// Every picture the demo content names is served from the generated asset folder. Needs the
+// generated tree (tools/assetgen), so it is skipped when that is absent.
+TEST(DevServer, DemoPicturesComeFromTheGeneratedFolder) {
+    if (!fs::is_directory(BUSRIDE_SERVER_DEFAULT_PICTURES)) {
+        GTEST_SKIP() << BUSRIDE_SERVER_DEFAULT_PICTURES << " not generated";
+    }
+    ServerOptions options;
+    options.picturesDir = BUSRIDE_SERVER_DEFAULT_PICTURES;
+    const RunningServer server(test::demoConfigJson(), options);
+    const auto doc = parseJson(server.post(kInit, kGameInitBody)->body);
+    std::vector<std::string> urls = {doc["youtube_info"]["img"].GetString(),
+                                     doc["more_info"]["icon"].GetString()};
+    for (const auto& e : doc["event_info"].GetArray()) urls.emplace_back(e["img_url"].GetString());
+    for (const auto& p : doc["popup_list"].GetArray()) {
+        urls.push_back(std::string(p["img_url"].GetString()) + p["img"].GetString());
+    }
+    ASSERT_EQ(urls.size(), 5u);
+    for (const std::string& url : urls) {
+        ASSERT_EQ(url.rfind(server.baseUrl(), 0), 0u) << url;
+        const auto res = server.get(url.substr(server.baseUrl().size()));
+        ASSERT_TRUE(res) << url;
+        EXPECT_EQ(res->status, 200) << url;
+        EXPECT_EQ(res->body.substr(0, 8), std::string("\x89PNG\r\n\x1A\n", 8)) << url;
+    }
 }
 
 }  // namespace
