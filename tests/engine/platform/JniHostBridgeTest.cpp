@@ -107,15 +107,21 @@ TEST_F(JniHostBridgeTest, UnknownHostClassGivesNoBridge) {
     EXPECT_FALSE(testEnv()->ExceptionCheck());
 }
 
-TEST_F(JniHostBridgeTest, ReleasesTheJavaStringsOfEachCall) {
-    auto bridge = bridgeFor("FullHost");
-    ASSERT_TRUE(bridge);
-    for (int i = 0; i < 50; ++i) {
-        bridge->showWebView(kUrl);
-        bridge->moveAppStore("com.example.other");
-        EXPECT_EQ(bridge->getPackageID(), kPackage);
+TEST_F(JniHostBridgeTest, ReleasesTheLocalReferencesOfEachCall) {
+    // Activities, arguments and answers are all tracked by the Java side.
+    for (const char* host : {"FreshHost", "BareHost"}) {
+        SCOPED_TRACE(host);
+        auto bridge = bridgeFor(host);
+        ASSERT_TRUE(bridge);
+        for (int i = 0; i < 50; ++i) {
+            bridge->showWebView(kUrl);
+            bridge->moveAppStore("com.example.other");
+            bridge->getPackageID();
+            bridge->isWifiConnected();
+        }
+        EXPECT_EQ(test::reachableTracked(), 0);
     }
-    EXPECT_EQ(test::reachableCrossedStrings(), 0);
+    takeHostCalls();
 
     // The check sees a string that native code still holds.
     JNIEnv* env = testEnv();
@@ -124,7 +130,7 @@ TEST_F(JniHostBridgeTest, ReleasesTheJavaStringsOfEachCall) {
     env->CallStaticVoidMethod(host, env->GetStaticMethodID(host, "track", "(Ljava/lang/Object;)V"),
                               held);
     ASSERT_FALSE(env->ExceptionCheck());
-    EXPECT_EQ(test::reachableCrossedStrings(), 1);
+    EXPECT_EQ(test::reachableTracked(), 1);
     env->DeleteLocalRef(held);
     env->DeleteLocalRef(host);
 }

@@ -84,10 +84,10 @@ std::string takeHostCalls() {
     return calls;
 }
 
-int reachableCrossedStrings() {
+int reachableTracked() {
     JNIEnv* env = testEnv();
     jclass log = hostClass("HostCallLog");
-    const jint n = env->CallStaticIntMethod(log, logMethod(env, log, "reachableCrossed", "()I"));
+    const jint n = env->CallStaticIntMethod(log, logMethod(env, log, "reachableTracked", "()I"));
     EXPECT_FALSE(env->ExceptionCheck());
     env->DeleteLocalRef(log);
     return n;

@@ -16,8 +16,8 @@ JNIEnv* testEnv();
 jclass hostClass(const char* name);
 // HostCallLog.take(): the methods the hosts ran since the last take, one a line.
 std::string takeHostCalls();
-// HostCallLog.reachableCrossed(): crossing strings something still holds.
-int reachableCrossedStrings();
+// HostCallLog.reachableTracked(): tracked objects something still holds (then forgets them).
+int reachableTracked();
 
 }  // namespace eng::test
 #endif
