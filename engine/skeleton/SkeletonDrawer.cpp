@@ -1,5 +1,6 @@
 #include "engine/skeleton/SkeletonDrawer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
