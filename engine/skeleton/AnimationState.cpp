@@ -157,7 +157,7 @@ void AnimationState::advance(int index, float seconds) {
         RefPtr<TrackEntry> next = t.queue.front();
         t.queue.pop_front();
         const float switchAt = std::max(next->delay_, from);
-        progress(*entry, from, switchAt);
+        progress(*entry, from, switchAt, true);
         entry->trackTime_ = switchAt;
         // The time past the switch carries over, converted to the next entry's pace.
         const float over = entry->timeScale_ != 0 ? (to - switchAt) / entry->timeScale_ : 0;
@@ -166,11 +166,11 @@ void AnimationState::advance(int index, float seconds) {
         from = entry->trackTime_;
         to = from + over * entry->timeScale_;
     }
-    progress(*entry, from, to);
+    progress(*entry, from, to, false);
     entry->trackTime_ = to;
 }
 
-void AnimationState::progress(TrackEntry& entry, float from, float to) {
+void AnimationState::progress(TrackEntry& entry, float from, float to, bool ending) {
     if (to < from) return;
     const Animation& anim = *entry.animation_;
     const float length = entry.animationEnd_ - entry.animationStart_;
@@ -193,7 +193,9 @@ void AnimationState::progress(TrackEntry& entry, float from, float to) {
             const float base = float(c) * length;
             const float lo = (c == c0 && !(first && from == 0)) ? start + (from - base) : -1.f;
             const float hi = c == c1 ? start + (to - base) : start + length;
-            if (c > c0 || to > from || first) fireEvents(lo, hi);
+            // An entry handing over exactly at a loop's end never starts the next loop.
+            const bool nextLoopUnstarted = ending && c > c0 && to == base;
+            if ((c > c0 || to > from || first) && !nextLoopUnstarted) fireEvents(lo, hi);
             if (c < c1) post(AnimationEventType::Complete, ref);
         }
         return;

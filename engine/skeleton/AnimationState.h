@@ -69,8 +69,9 @@ class AnimationState {
     const Animation* findAnimation(const std::string& name) const;
     Track& track(int index);
     void advance(int index, float seconds);
-    // Fires the events and completions of `entry` for its track time going from -> to.
-    void progress(TrackEntry& entry, float from, float to);
+    // Fires the events and completions of `entry` for its track time going from -> to;
+    // `ending` when the entry is replaced at `to`.
+    void progress(TrackEntry& entry, float from, float to, bool ending);
     void replace(int index, RefPtr<TrackEntry> next);
     void post(AnimationEventType type, const RefPtr<TrackEntry>& entry);
     void drain();

@@ -139,8 +139,12 @@ TEST(AnimationState, AddingAfterALoopWaitsForTheEndOfItsCurrentLoop) {
     EXPECT_FLOAT_EQ(hop->delay(), 2.f);
     auto later = r.state.addAnimation(0, "spin", false, 0.3f);
     EXPECT_FLOAT_EQ(later->delay(), 0.3f);
-    r.frame(0.8f);
+    r.frame(0.75f);  // exactly to the end of the second loop
     EXPECT_EQ(r.state.getCurrent(0), hop.get());
+    // Its keys at 0 fired for the two loops it played, not for a third it never began.
+    EXPECT_EQ(r.count("event 0 loop 7 left"), 2);
+    EXPECT_EQ(r.count("complete 0 loop"), 2);
+    r.frame(0.05f);
     r.frame(0.3f);
     EXPECT_EQ(r.state.getCurrent(0), later.get());
 }
