@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -249,7 +250,20 @@ struct DevServer::Impl {
                 res.status = 403;
                 return;
             }
-            res.set_content(reportsJson(store.reports()), "application/json");
+            ReportQuery query;
+            query.endpoint = req.get_param_value("endpoint");
+            if (req.has_param("after")) {
+                const std::string after = req.get_param_value("after");
+                const auto [end, ec] =
+                    std::from_chars(after.data(), after.data() + after.size(), query.afterId);
+                if (ec != std::errc() || end != after.data() + after.size()) {
+                    res.status = 400;
+                    res.set_content("{\"error\":\"after expects a report id\"}",
+                                    "application/json");
+                    return;
+                }
+            }
+            res.set_content(reportsJson(store.reports(query)), "application/json");
         });
     }
 

@@ -136,11 +136,15 @@ std::int64_t ReportStore::record(const std::string& endpoint, std::int64_t timeM
     }
 }
 
-std::vector<Report> ReportStore::reports() const {
+std::vector<Report> ReportStore::reports(const ReportQuery& query) const {
     const std::lock_guard lock(mutex_);
     sqlite3* db = db_->handle;
     std::vector<Report> out;
-    Statement rows(db, "SELECT id, endpoint, time_ms, body FROM reports ORDER BY id");
+    Statement rows(db,
+                   "SELECT id, endpoint, time_ms, body FROM reports "
+                   "WHERE (?1 = '' OR endpoint = ?1) AND id > ?2 ORDER BY id");
+    rows.bindText(1, query.endpoint);
+    rows.bind(2, query.afterId);
     while (rows.step()) {
         Report r;
         r.id = rows.integer(0);

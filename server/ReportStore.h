@@ -22,6 +22,12 @@ struct Report {
     std::vector<FormField> fields;
 };
 
+// Which reports to read back; the defaults select all.
+struct ReportQuery {
+    std::string endpoint;      // exact path, empty for every endpoint
+    std::int64_t afterId = 0;  // only reports with a larger id (to read just the new ones)
+};
+
 class ReportStore {
   public:
     // path is a file name or ":memory:"; throws std::runtime_error when it cannot be opened.
@@ -34,7 +40,7 @@ class ReportStore {
     std::int64_t record(const std::string& endpoint, std::int64_t timeMs, const std::string& body,
                         const std::vector<FormField>& fields);
     // Oldest first.
-    std::vector<Report> reports() const;
+    std::vector<Report> reports(const ReportQuery& query = {}) const;
 
   private:
     struct Db;

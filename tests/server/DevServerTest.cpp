@@ -148,6 +148,33 @@ TEST(DevServer, RecordsEachReportWithDecodedFields) {
     EXPECT_EQ(eventFields.size(), 6u);
 }
 
+TEST(DevServer, ReportsCanBeReadByEndpointAndAfterAnId) {
+    const RunningServer server("{}");
+    server.post(kInit, kGameInitBody);
+    server.post("/rpc/mobile/advertise/click", "n=1");
+    server.post("/rpc/mobile/advertise/show", "n=2");
+    server.post("/rpc/mobile/advertise/click", "n=3");
+    const auto bodies = [&server](const std::string& query) {
+        const auto res = server.get("/dev/reports" + query);
+        std::vector<std::string> out;
+        if (!res || res->status != 200)
+            return std::vector<std::string>{"status " + std::to_string(res ? res->status : 0)};
+        const auto doc = parseJson(res->body);
+        for (const auto& r : doc["reports"].GetArray()) out.emplace_back(r["body"].GetString());
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(bodies("?endpoint=/rpc/mobile/advertise/click"), (V{"n=1", "n=3"}));
+    EXPECT_EQ(bodies("?endpoint=%2Frpc%2Fmobile%2Fadvertise%2Fshow"), (V{"n=2"}));
+    EXPECT_EQ(bodies("?after=2"), (V{"n=2", "n=3"}));
+    EXPECT_EQ(bodies("?after=2&endpoint=/rpc/mobile/advertise/click"), (V{"n=3"}));
+    EXPECT_EQ(bodies("?endpoint=/nothing"), V{});
+    EXPECT_EQ(bodies("?endpoint=x'%20OR%20'1'='1"), V{});
+    EXPECT_EQ(bodies("?after=4"), V{});
+    EXPECT_EQ(bodies("?after=two"), V{"status 400"});
+    EXPECT_EQ(bodies("?after="), V{"status 400"});
+}
+
 TEST(DevServer, InitRequestsAreRecordedToo) {
     const RunningServer server(test::demoConfigJson());
     server.post(kInit, kGameInitBody);
