@@ -192,7 +192,8 @@ ServerConfig::ServerConfig(std::shared_ptr<const Content> content) : content_(st
 ServerConfig ServerConfig::parse(std::string_view json, const std::string& origin) {
     auto content = std::make_shared<Content>();
     rapidjson::Document& doc = content->document;
-    doc.Parse(json.data(), json.size());
+    // The answer goes to the game as UTF-8 JSON: a config text that is not UTF-8 is refused.
+    doc.Parse<rapidjson::kParseValidateEncodingFlag>(json.data(), json.size());
     if (doc.HasParseError()) {
         throw ConfigError(origin + ": invalid JSON at byte " +
                           std::to_string(doc.GetErrorOffset()) + ": " +

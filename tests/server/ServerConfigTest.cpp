@@ -141,6 +141,7 @@ TEST(ServerConfig, RejectsBadConfigurationsNamingTheKey) {
         {"", "invalid JSON"},
         {"{\"popup_period\": 1,}", "invalid JSON at byte"},
         {"[]", "(top level): expected an object"},
+        {"{\"popup_list\": [{\"img_text\": \"\xFF\"}]}", "Invalid encoding in string"},
         {R"({"popup_period": 1.5})", "popup_period: expected an integer"},
         {R"({"popup_period": 4294967296})", "popup_period: expected an integer"},
         {R"({"popup_peroid": 1})", "popup_peroid: unknown key"},
