@@ -1,6 +1,7 @@
 #include "engine/skeleton/Animation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/skeleton/Skeleton.h"
 
@@ -114,8 +115,20 @@ float Curve::apply(float x) const {
     }
     if (x <= 0) return 0;
     if (x >= 1) return 1;
-    // Bx is monotonic for handles inside the span, so bisection finds its one root.
-    float lo = 0, hi = 1, s = x;
+    // Solve Bx(s) = x: Newton from s = x converges in a few steps on these curves; where
+    // the slope flattens or a step leaves the span, bisection (Bx is monotonic for handles
+    // inside the span) takes over.
+    float s = x;
+    for (int i = 0; i < 8; ++i) {
+        const float err = bezier(s, cx1, cx2) - x;
+        if (std::abs(err) < 1e-6f) return bezier(s, cy1, cy2);
+        const float r = 1 - s;
+        const float slope = 3 * r * r * cx1 + 6 * r * s * (cx2 - cx1) + 3 * s * s * (1 - cx2);
+        if (slope < 1e-4f) break;
+        s -= err / slope;
+        if (s < 0 || s > 1) break;
+    }
+    float lo = 0, hi = 1;
     for (int i = 0; i < 24; ++i) {
         s = (lo + hi) / 2;
         if (bezier(s, cx1, cx2) < x)

@@ -10,7 +10,7 @@ namespace eng {
 namespace {
 
 std::uint8_t toByte(float f) {
-    return std::uint8_t(std::lround(std::clamp(f, 0.f, 1.f) * 255.f));
+    return std::uint8_t(std::clamp(f, 0.f, 1.f) * 255.f + 0.5f);
 }
 
 BlendMode blendFor(SlotBlend blend) {

@@ -156,3 +156,17 @@ TEST(Animation, BeforeTheFirstKeyOnlyTheLowestTrackFallsBackToSetup) {
     p.data->findAnimation("late")->apply(sk, 0.5f, true);
     EXPECT_FLOAT_EQ(sk.bones()[1].x, 7);
 }
+
+TEST(Curve, FollowsTheParametricCurveForEveryHandleShape) {
+    const float handles[][4] = {
+        {0.25f, 0.1f, 0.25f, 1},  {0, 0, 1, 1}, {1, 0, 0, 1},
+        {0.42f, 0, 0.58f, 1},     {0, 1, 1, 0}, {0.9f, -0.5f, 0.1f, 1.5f},
+        {0.5f, 0.5f, 0.5f, 0.5f},
+    };
+    for (const auto& h : handles) {
+        eng::Curve c{eng::CurveType::Bezier, h[0], h[1], h[2], h[3]};
+        for (float x : {0.f, 0.01f, 0.1f, 0.3f, 0.5f, 0.77f, 0.99f, 1.f})
+            EXPECT_NEAR(c.apply(x), referenceBezier(x, h[0], h[1], h[2], h[3]), 1e-4)
+                << h[0] << " " << h[1] << " " << h[2] << " " << h[3] << " at " << x;
+    }
+}
