@@ -14,6 +14,9 @@ struct Options {
     std::string shot;
     std::string renderer = "software";  // software | opengl | none
     bool limit = false;
+    // Who calls the motion step: each sprite's own scheduled update, or one scheduled
+    // update of the scene that walks its sprites.
+    std::string updates = "node";  // node | scene
 };
 
 struct Result {

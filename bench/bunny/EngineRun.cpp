@@ -20,27 +20,41 @@ namespace {
 
 class BunnySprite : public eng::Sprite {
   public:
-    explicit BunnySprite(const Bunny& b) : state(b) { place(); }
+    explicit BunnySprite(const Bunny& b) : state(b) { place(b); }
 
     void update(float) override {
         state.step();
-        place();
+        place(state);
     }
 
     Bunny state;
 
-  private:
     // The scene is y down; design space is y up. Both turn clockwise on screen.
-    void place() {
-        setPosition(float(state.x), float(kHeight - state.y));
-        setRotation(float(state.angle));
+    void place(const Bunny& b) {
+        setPosition(float(b.x), float(kHeight - b.y));
+        setRotation(float(b.angle));
     }
 };
 
+// One scheduled update for the whole scene: the bunnies' states in one array, as a scene
+// script would keep them, placed on their sprites in index order.
+class BunnyScene : public eng::Scene {
+  public:
+    void update(float) override {
+        for (std::size_t i = 0; i < sprites.size(); ++i) {
+            Bunny& b = sprites[i]->state;
+            b.step();
+            sprites[i]->place(b);
+        }
+    }
+    std::vector<BunnySprite*> sprites;
+};
+
 // The whole scene under the shared scene manager; the nodes run from the first step on.
-std::vector<eng::RefPtr<BunnySprite>> buildScene(int n, eng::RefPtr<eng::Texture> texture) {
+std::vector<eng::RefPtr<BunnySprite>> buildScene(int n, eng::RefPtr<eng::Texture> texture,
+                                                 bool nodeUpdates) {
     auto& sm = eng::SceneManager::shared();
-    auto scene = eng::Scene::create();
+    auto scene = eng::make<BunnyScene>();
     std::vector<eng::RefPtr<BunnySprite>> sprites;
     sprites.reserve(std::size_t(n));
     for (const Bunny& b : makeBunnies(n)) {
@@ -49,9 +63,11 @@ std::vector<eng::RefPtr<BunnySprite>> buildScene(int n, eng::RefPtr<eng::Texture
         s->setScale(float(b.scale));
         s->setOpacity(std::uint8_t(b.alpha));
         scene->addChild(s);
-        s->scheduleUpdate();
+        if (nodeUpdates) s->scheduleUpdate();
+        scene->sprites.push_back(s);
         sprites.push_back(s);
     }
+    if (!nodeUpdates) scene->scheduleUpdate();
     sm.runWithScene(scene);
     // The scene starts running after this step's updates, so this moves nothing.
     eng::Renderer* renderer = sm.getRenderer();
@@ -72,7 +88,7 @@ bool runEngine(const Options& o, Result& r) {
     constexpr float kFrame = 1.0f / 60.0f;
     eng::SceneManager::resetShared();
     {
-        auto fresh = buildScene(o.n, nullptr);
+        auto fresh = buildScene(o.n, nullptr, o.updates == "node");
         for (int i = 0; i < 600; ++i) eng::SceneManager::shared().step(kFrame);
         r.check600 = sum(fresh);
     }
@@ -103,7 +119,7 @@ bool runEngine(const Options& o, Result& r) {
     }
     bool ok = true;
     {
-        auto sprites = buildScene(o.n, texture);
+        auto sprites = buildScene(o.n, texture, o.updates == "node");
         timeFrames(o, r, [&](bool) {
             SDL_Event e;
             if (draw)

@@ -44,7 +44,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
         if (a == "--limit") {
             o.limit = true;
         } else if ((a == "--n" || a == "--frames" || a == "--warmup" || a == "--maxsec" ||
-                    a == "--tex" || a == "--shot" || a == "--renderer") &&
+                    a == "--tex" || a == "--shot" || a == "--renderer" || a == "--updates") &&
                    (v = value())) {
             if (a == "--n") o.n = std::atoi(v);
             if (a == "--frames") o.frames = std::atoi(v);
@@ -53,6 +53,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
             if (a == "--tex") o.texture = v;
             if (a == "--shot") o.shot = v;
             if (a == "--renderer") o.renderer = v;
+            if (a == "--updates") o.updates = v;
         } else {
             std::fprintf(stderr, "bunny: unknown or incomplete option %s\n", a.c_str());
             return false;
@@ -60,6 +61,10 @@ bool parseOptions(int argc, char** argv, Options& o) {
     }
     if (o.renderer != "software" && o.renderer != "opengl" && o.renderer != "none") {
         std::fprintf(stderr, "bunny: --renderer must be software, opengl or none\n");
+        return false;
+    }
+    if (o.updates != "node" && o.updates != "scene") {
+        std::fprintf(stderr, "bunny: --updates must be node or scene\n");
         return false;
     }
     if (o.texture.empty() && o.renderer != "none") {

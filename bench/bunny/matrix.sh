@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The bunny matrix: every renderer x N, the engine's nodes beside the plain-SDL2 limit, all
+# in one Xvfb server, pinned to BENCH_CPUS (default 0,1) with LP_NUM_THREADS to match.
+#   bench/bunny/matrix.sh /path/to/bunny-binary [extra bunny options...]
+# Knobs: BUNNY_NS ("1000 5000 20000"), BUNNY_RENDERERS ("software opengl none"),
+#        BUNNY_TEX (bunny.png), BUNNY_FRAMES (300), BUNNY_MAXSEC (5).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+bin="${1:?usage: matrix.sh BUNNY_BINARY [options]}"
+shift
+
+tex="${BUNNY_TEX:-}"
+if [[ -z "$tex" ]]; then
+    for candidate in "$root/../shared/bench/bunny.png" "$root/shared/bench/bunny.png" /work/shared/bench/bunny.png; do
+        if [[ -f "$candidate" ]]; then tex="$(cd "$(dirname "$candidate")" && pwd)/bunny.png"; break; fi
+    done
+fi
+if [[ -z "$tex" || ! -f "$tex" ]]; then
+    echo "bunny: no bunny.png (set BUNNY_TEX)" >&2
+    exit 1
+fi
+
+cpus="${BENCH_CPUS:-0,1}"
+ncpu=$(awk -F, '{print NF}' <<<"$cpus")
+ns="${BUNNY_NS:-1000 5000 20000}"
+renderers="${BUNNY_RENDERERS:-software opengl none}"
+frames="${BUNNY_FRAMES:-300}"
+maxsec="${BUNNY_MAXSEC:-5}"
+out="$(mktemp)"
+trap 'rm -f "$out"' EXIT
+
+# One server for the whole matrix, so every row sees the same display.
+xvfb-run -a -s "-screen 0 1024x768x24" env LP_NUM_THREADS="$ncpu" taskset -c "$cpus" bash -c '
+    bin=$1 tex=$2 frames=$3 maxsec=$4 ns=$5 renderers=$6; shift 6
+    for r in $renderers; do
+        for n in $ns; do
+            for variant in --limit ""; do
+                "$bin" $variant --renderer "$r" --n "$n" --frames "$frames" --warmup 3 --maxsec "$maxsec" \
+                    --tex "$tex" "$@" | grep "^RESULT" || echo "RESULT	failed	renderer=$r	N=$n	variant=${variant:-nodes}"
+            done
+        done
+    done' _ "$bin" "$tex" "$frames" "$maxsec" "$ns" "$renderers" "$@" | tee "$out" >&2
+
+declare -A expected=([500]=501977.515545 [1000]=1006340.721862 [5000]=4971764.041514 [20000]=19958150.779361)
+printf '%-9s %6s  %10s %10s %6s  %10s %10s %6s  %s\n' renderer N limit_ms nodes_ms ratio limit_main nodes_main ratio check600
+awk -F'\t' '
+    /^RESULT/ { delete f; for (i = 2; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
+        key = f["renderer"] " " f["N"]; if (!(key in seen)) { order[++count] = key; seen[key] = 1 }
+        v = f["variant"]; ms[key, v] = f["ms_per_frame"]; mc[key, v] = f["main_cpu_ms_per_frame"]
+        c6[key, v] = f["check600"] }
+    END { for (k = 1; k <= count; ++k) { key = order[k]; split(key, p, " ")
+        lm = ms[key, "limit"]; nm = ms[key, "nodes"]; lc = mc[key, "limit"]; nc = mc[key, "nodes"]
+        printf "%-9s %6s  %10.3f %10.3f %6.2f  %10.3f %10.3f %6.2f  %s %s\n", p[1], p[2], lm, nm,
+            (lm > 0 ? nm / lm : 0), lc, nc, (lc > 0 ? nc / lc : 0), c6[key, "limit"], c6[key, "nodes"] } }
+' "$out" | while read -r r n lm nm ratio lc nc ratio2 c1 c2; do
+    want="${expected[$n]:-}"
+    mark="ok"
+    if [[ -n "$want" && ( "$c1" != "$want" || "$c2" != "$want" ) ]]; then mark="MISMATCH (want $want)"; fi
+    printf '%-9s %6s  %10s %10s %6s  %10s %10s %6s  %s\n' "$r" "$n" "$lm" "$nm" "$ratio" "$lc" "$nc" "$ratio2" "$mark"
+done
