@@ -1,9 +1,8 @@
 // Development-server throughput: C clients, each on one keep-alive connection, send the game's
 // init request or a show report back to back against an in-process server on loopback.
-// Prints one line per case:
-//   server <init|report> db=<memory|file> clients=<c> requests=<n> req_per_s=<x> p50_us=<x>
-//   p99_us=<x>
-// Usage: server_bench [requests_per_client (default 2000)]
+// Prints one line per case: server <init|report> db=<memory|file> clients=<c> requests=<n>
+// req_per_s=<x> p50_us=<x> p99_us=<x> failed=<n> (latencies are whole round trips).
+// Usage: bench/run server [requests_per_client (default 2000)]
 #include <httplib.h>
 
 #include <algorithm>
