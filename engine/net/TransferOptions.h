@@ -9,9 +9,9 @@
 namespace eng {
 
 struct TransferOptions {
-    // Time allowed to establish the connection.
+    // Time allowed to establish the connection (0: the library's own limit).
     std::chrono::milliseconds connectTimeout{std::chrono::seconds(30)};
-    // Time allowed for the whole transfer, connecting included.
+    // Time allowed for the whole transfer, connecting included (0: no limit).
     std::chrono::milliseconds transferTimeout{std::chrono::seconds(60)};
     // Bytes of response body accepted; a larger answer fails the transfer.
     std::size_t maxResponseBytes = std::size_t{32} * 1024 * 1024;

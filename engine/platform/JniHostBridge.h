@@ -19,8 +19,8 @@ class JniHostBridge : public HostBridge {
     // hostClass: the host activity class (a global reference is kept). The calling thread's
     // JNIEnv comes from vm; a thread not yet attached is attached on its first call.
     JniHostBridge(JavaVM* vm, jclass hostClass);
-    // Finds the class by binary name ("org/example/app/HostActivity") on the calling
-    // thread; null when there is no such class.
+    // Finds the class by binary name ("org/example/app/HostActivity") with the calling
+    // thread's class loader (the thread must be attached); null when there is no such class.
     static std::unique_ptr<JniHostBridge> create(JavaVM* vm, const char* className);
     ~JniHostBridge() override;
 
