@@ -1,10 +1,9 @@
-// The scene node that shows and plays a skeleton: made from a skeleton file and its
-// atlas (parsed once per pair and shared), animations on tracks, setup pose, a time
-// scale, completion and event listeners, drawing through the Renderer and a bounding box
-// of the posed skeleton for hit tests. The node's origin is the skeleton's origin (its
-// content size stays 0, so the anchor point moves nothing). It advances in its scheduled
-// update, so pausing the node holds it. Depends on scene/Node, media/TextureCache and
-// the skeleton runtime. Main thread only.
+// The scene node that plays a skeleton: made from a skeleton file and its atlas (parsed
+// once per pair and shared), animations on tracks, setup pose, time scale, completion and
+// event listeners, drawing, and the posed bounding box for hit tests. Its origin is the
+// skeleton's origin (content size 0: the anchor moves nothing); it advances in its update,
+// so pausing the node holds it. Depends on scene/Node, media/TextureCache, the skeleton
+// runtime. Main thread only.
 #pragma once
 
 #include <functional>

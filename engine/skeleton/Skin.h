@@ -1,5 +1,6 @@
 // A named set of attachments, looked up by (slot index, attachment key), plus the bones
-// that only exist while this skin is worn. Immutable once loaded. Main thread only.
+// that only exist while this skin is worn. Immutable once loaded; depends only on the
+// attachment type. Main thread only.
 #pragma once
 
 #include <map>
