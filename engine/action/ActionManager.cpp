@@ -6,6 +6,21 @@
 
 namespace eng {
 
+void ActionManager::Element::push(RefPtr<Action> a) {
+    if (!first && more.empty())
+        first = std::move(a);
+    else
+        more.push_back(std::move(a));
+}
+
+void ActionManager::Element::dropEmptySlots() {
+    std::erase(more, nullptr);
+    if (!first && !more.empty()) {
+        first = std::move(more.front());
+        more.erase(more.begin());
+    }
+}
+
 ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() = default;
 
@@ -30,13 +45,13 @@ void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) 
         e->paused = paused;
     }
     Action* a = action.get();
-    e->actions.push_back(std::move(action));
+    e->push(std::move(action));
     a->startWithTarget(target);
 }
 
 void ActionManager::removeAt(Element& e, std::size_t index) {
-    RefPtr<Action> a = std::move(e.actions[index]);
-    e.actions[index] = nullptr;
+    RefPtr<Action> a = std::move(e.slot(index));
+    e.slot(index) = nullptr;
     needsCompaction_ = true;
     if (a) a->stop();
 }
@@ -45,22 +60,22 @@ void ActionManager::removeAction(Action* action) {
     if (!action) return;
     Element* e = find(action->originalTarget());
     if (!e) return;
-    for (std::size_t i = 0; i < e->actions.size(); ++i)
-        if (e->actions[i].get() == action) return removeAt(*e, i);
+    for (std::size_t i = 0; i < e->size(); ++i)
+        if (e->slot(i).get() == action) return removeAt(*e, i);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     Element* e = find(target);
     if (!e) return;
-    for (std::size_t i = 0; i < e->actions.size(); ++i)
-        if (e->actions[i] && e->actions[i]->tag() == tag) return removeAt(*e, i);
+    for (std::size_t i = 0; i < e->size(); ++i)
+        if (e->slot(i) && e->slot(i)->tag() == tag) return removeAt(*e, i);
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     Element* e = find(target);
     if (!e) return;
-    for (std::size_t i = 0; i < e->actions.size(); ++i) {
-        if (e->actions[i] && e->actions[i]->tag() == tag) {
+    for (std::size_t i = 0; i < e->size(); ++i) {
+        if (e->slot(i) && e->slot(i)->tag() == tag) {
             removeAt(*e, i);
             e = find(target);  // a stopped action's stop() may have changed things
             if (!e) return;
@@ -73,7 +88,9 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (it == index_.end()) return;
     Element& e = elements_[it->second];
     std::vector<RefPtr<Action>> actions;
-    actions.swap(e.actions);
+    actions.swap(e.more);
+    actions.push_back(std::move(e.first));
+    e.first = nullptr;
     e.dead = true;
     index_.erase(it);
     needsCompaction_ = true;
@@ -91,16 +108,19 @@ void ActionManager::removeAllActions() {
 Action* ActionManager::getActionByTag(int tag, Node* target) const {
     const Element* e = find(target);
     if (!e) return nullptr;
-    for (auto& a : e->actions)
-        if (a && a->tag() == tag) return a.get();
-    return nullptr;
+    Action* found = nullptr;
+    e->forEach([&](Action* a) {
+        if (!found && a->tag() == tag) found = a;
+    });
+    return found;
 }
 
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(Node* target) const {
     const Element* e = find(target);
     if (!e) return 0;
-    return static_cast<std::size_t>(
-        std::count_if(e->actions.begin(), e->actions.end(), [](auto& a) { return a != nullptr; }));
+    std::size_t n = 0;
+    e->forEach([&](Action*) { ++n; });
+    return n;
 }
 
 std::size_t ActionManager::getNumberOfRunningActions() const {
@@ -126,19 +146,24 @@ void ActionManager::update(float dt) {
     if (updating_) return;
     updating_ = true;
     const std::size_t n = elements_.size();  // nodes that get actions now start next frame
+    constexpr std::size_t kAhead = 8;  // elements are contiguous; their nodes and actions are not
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            __builtin_prefetch(elements_[i + kAhead].target);
+            __builtin_prefetch(elements_[i + kAhead].first.get());
+        }
         if (elements_[i].dead || elements_[i].paused) continue;
         RefPtr<Node> keepTarget(elements_[i].target);
-        const std::size_t m = elements_[i].actions.size();  // actions added now start next frame
+        const std::size_t m = elements_[i].size();  // actions added now start next frame
         for (std::size_t j = 0; j < m; ++j) {
-            RefPtr<Action> action = elements_[i].actions[j];
+            RefPtr<Action> action = elements_[i].slot(j);
             if (!action) continue;
             action->step(dt);
             // The step may have stopped this action, all of them, or paused the node.
             Element& e = elements_[i];
             if (e.dead) break;
-            if (e.actions[j] == action && action->isDone()) {
-                e.actions[j] = nullptr;
+            if (e.slot(j) == action && action->isDone()) {
+                e.slot(j) = nullptr;
                 needsCompaction_ = true;
                 action->stop();
             }
@@ -155,9 +180,8 @@ void ActionManager::compact() {
     for (std::size_t i = 0; i < elements_.size(); ++i) {
         Element& e = elements_[i];
         if (!e.dead) {
-            auto& as = e.actions;
-            as.erase(std::remove(as.begin(), as.end(), nullptr), as.end());
-            if (as.empty()) {
+            e.dropEmptySlots();
+            if (e.size() == 0) {
                 index_.erase(e.target);
                 continue;
             }

@@ -45,7 +45,21 @@ class ActionManager : public Ref {
         Node* target = nullptr;
         bool paused = false;
         bool dead = false;
-        std::vector<RefPtr<Action>> actions;  // null slots are removed after the frame
+        // Most nodes run one action: it sits in the element, the rest in `more`. Null slots
+        // are removed after the frame.
+        RefPtr<Action> first;
+        std::vector<RefPtr<Action>> more;
+
+        std::size_t size() const { return first || !more.empty() ? 1 + more.size() : 0; }
+        RefPtr<Action>& slot(std::size_t i) { return i == 0 ? first : more[i - 1]; }
+        void push(RefPtr<Action> a);
+        void dropEmptySlots();
+        template <class F>
+        void forEach(F&& f) const {
+            if (first) f(first.get());
+            for (auto& a : more)
+                if (a) f(a.get());
+        }
     };
 
     Element* find(Node* target);

@@ -80,38 +80,54 @@ RefPtr<Action> Sequence::clone() const {
 
 // --- Spawn -----------------------------------------------------------------------------
 
-Spawn::Spawn(Parts parts) : ActionInterval(totalDuration(parts, false)), parts_(std::move(parts)) {}
+Spawn::Spawn(Parts parts) : ActionInterval(totalDuration(parts, false)) {
+    count_ = parts.size();
+    if (count_ > kFew) many_.resize(count_);
+    Part* out = begin();
+    for (auto& p : parts) {
+        out->duration = p->duration();
+        out->action = std::move(p);
+        ++out;
+    }
+}
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    finished_.assign(parts_.size(), 0);
-    for (auto& p : parts_) p->startWithTarget(target);
+    for (Part* p = begin(); p != end(); ++p) {
+        p->finished = false;
+        p->action->startWithTarget(target);
+    }
 }
 
 void Spawn::stop() {
-    for (std::size_t i = 0; i < parts_.size(); ++i)
-        if (i < finished_.size() && !finished_[i]) parts_[i]->stop();
+    for (Part* p = begin(); p != end(); ++p)
+        if (!p->finished) p->action->stop();
     ActionInterval::stop();
 }
 
 void Spawn::update(float t) {
     const bool atEnd = t >= 1.0f;
     const double now = static_cast<double>(t) * duration_;
-    for (std::size_t i = 0; i < parts_.size() && target_; ++i) {
-        if (finished_[i]) continue;
-        FiniteTimeAction* part = parts_[i].get();
-        const double d = part->duration();
+    // The parts are separate objects: ask for all of them at once rather than one by one.
+    for (Part* p = begin(); p != end(); ++p) __builtin_prefetch(p->action.get());
+    for (Part* p = begin(); p != end(); ++p) {
+        if (p->finished) continue;
+        const double d = p->duration;
         const float local = atEnd || d <= 0 || now >= d ? 1.0f : static_cast<float>(now / d);
-        part->update(local);
-        if (local >= 1.0f && target_) {
-            finished_[i] = 1;
-            part->stop();
+        p->action->update(local);
+        if (!target_) return;  // a part stopped the whole spawn
+        if (local >= 1.0f) {
+            p->finished = true;
+            p->action->stop();
         }
     }
 }
 
 RefPtr<Action> Spawn::clone() const {
-    return create(cloneAll(parts_));
+    Parts copies;
+    auto* self = const_cast<Spawn*>(this);
+    for (Part* p = self->begin(); p != self->end(); ++p) copies.push_back(p->action->cloneFinite());
+    return create(std::move(copies));
 }
 
 // --- Repeat ----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // Depends on action/Action, scene/Node. Main thread only.
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <vector>
 
@@ -56,8 +57,20 @@ class Spawn : public ActionInterval {
     RefPtr<Action> clone() const override;
 
   private:
-    Parts parts_;
-    std::vector<char> finished_;
+    struct Part {
+        RefPtr<FiniteTimeAction> action;
+        double duration = 0;
+        bool finished = false;
+    };
+    Part* begin() { return many_.empty() ? few_.data() : many_.data(); }
+    Part* end() { return begin() + count_; }
+
+    // Up to kFew parts live inside the spawn itself, so a step reaches them without first
+    // loading another buffer.
+    static constexpr std::size_t kFew = 4;
+    std::array<Part, kFew> few_;
+    std::vector<Part> many_;
+    std::size_t count_ = 0;
 };
 
 class Repeat : public ActionInterval {

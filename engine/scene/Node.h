@@ -213,32 +213,31 @@ class Node : public Ref {
     void insertChild(RefPtr<Node> child, int localZOrder);
     void detachChild(std::size_t index, bool cleanup);
 
-    Node* parent_ = nullptr;
-    std::vector<RefPtr<Node>> children_;
-    int tag_ = kInvalidTag;
-    std::string name_;
-    int localZOrder_ = 0;
-    std::uint64_t orderOfArrival_ = 0;
-    bool childrenSorted_ = true;
-
+    // What actions change every frame comes first, next to the reference count.
     Vec2 position_;
-    Vec2 anchorPoint_;
-    Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
     float skewX_ = 0, skewY_ = 0;
-    bool ignoreAnchorForPosition_ = false;
-    mutable bool transformDirty_ = true;
-    mutable Affine transform_;
-
-    bool visible_ = true;
+    Vec2 anchorPoint_;
+    Size contentSize_;
     std::uint8_t opacity_ = 255;
+    bool visible_ = true;
+    mutable bool transformDirty_ = true;
+    bool ignoreAnchorForPosition_ = false;
     bool cascadeOpacity_ = false;
-    Color3B color_;
     bool cascadeColor_ = false;
-
     bool running_ = false;
     bool paused_ = false;
+    Color3B color_;
+    mutable Affine transform_;
+
+    Node* parent_ = nullptr;
+    std::vector<RefPtr<Node>> children_;
+    int tag_ = kInvalidTag;
+    int localZOrder_ = 0;
+    std::uint64_t orderOfArrival_ = 0;
+    bool childrenSorted_ = true;
+    std::string name_;
 
     Scheduler* scheduler_;
     ActionManager* actionManager_;
