@@ -1,7 +1,7 @@
 """Asset generator driver: runs every folder module's jobs into OUT_DIR.
 
-Each job's key is a hash of its name, its parameters and the source of the module that
-defines it plus every gen/ module that module reaches through imports; a job runs again only
+Each job's key is a hash of its name, its parameters and the source of the modules that
+define its body and the functions it is given, plus every gen/ module those reach by import; a job runs again only
 when that key changed or one of its files is missing. Jobs run on a process pool sized to the
 CPUs this process may use. Afterwards the manifest and the contact sheets are brought up to date
 and files that no job produces any more are removed.
@@ -25,8 +25,13 @@ FOLDERS = ["root", "font", "main", "select", "image", "common", "card", "en", "g
 STATE = ".assetgen-state.json"
 
 
+def _read(path, mode="r"):
+    with open(path, mode, **({} if "b" in mode else {"encoding": "utf-8"})) as f:
+        return f.read()
+
+
 def _imports(path):
-    tree = ast.parse(open(path, encoding="utf-8").read())
+    tree = ast.parse(_read(path))
     names = set()
     for node in ast.walk(tree):
         if isinstance(node, ast.ImportFrom):
@@ -59,7 +64,7 @@ def source_digest(path, _seen=None):
     h = hashlib.sha256()
     for p in sorted(files):
         h.update(os.path.relpath(p, HERE).encode())
-        h.update(open(p, "rb").read())
+        h.update(_read(p, "rb"))
     return h.hexdigest()
 
 
@@ -72,13 +77,24 @@ def stable_repr(v):
     return repr(v)
 
 
+def _code_of(fn, cache):
+    """Digest of the code a callable runs: its module and what that module imports."""
+    mod = sys.modules[fn.__module__]
+    if mod.__name__ not in cache:
+        cache[mod.__name__] = source_digest(mod.__file__)
+    return cache[mod.__name__]
+
+
 def collect():
-    jobs = []
+    """(folder, job, key) for every job; the key covers the job's body and the drawing or
+    sound functions it is given, so a change to one picture's code reruns only its jobs."""
+    jobs, cache = [], {}
     for folder in FOLDERS:
         mod = importlib.import_module("folders." + folder)
-        digest = source_digest(mod.__file__)
         for job in mod.jobs():
-            key = hashlib.sha256((digest + job.name + stable_repr(job.args)).encode()).hexdigest()
+            code = [_code_of(job.fn, cache)]
+            code += [_code_of(a, cache) for a in job.args if callable(a) and hasattr(a, "__module__")]
+            key = hashlib.sha256(("".join(code) + job.name + stable_repr(job.args)).encode()).hexdigest()
             jobs.append((folder, job, key))
     names = [j.name for _, j, _ in jobs]
     assert len(names) == len(set(names)), "job names must be unique"
@@ -99,7 +115,7 @@ def main(argv):
     os.makedirs(out, exist_ok=True)
     state_path = os.path.join(out, STATE)
     try:
-        state = json.load(open(state_path, encoding="utf-8"))
+        state = json.loads(_read(state_path))
     except (OSError, ValueError):
         state = {}
     old_jobs = state.get("jobs", {})

@@ -14,11 +14,9 @@ def privacy_back():
     return c.result()
 
 
-def privacy_panel(lang):
-    img = ui.panel(*PANEL, title_band=80)
-    c = Canvas(*PANEL, ss=1)
-    c.img.alpha_composite(img)
-    return c.img
+def privacy_panel():
+    # The texts are labels drawn by the scene, so both languages share one panel picture.
+    return ui.panel(*PANEL, title_band=80)
 
 
 def _form(selected):
@@ -48,9 +46,9 @@ def jobs():
                                                  ui.button, 200, 72, ui.GREEN)),
         Job("common/adpopup_button", emit.image, ([P + "adpopup/button.png"], ui.button, 160, 62)),
     ]
-    for suffix, lang in (("", "kr"), ("_en", "en")):
+    for suffix in ("", "_en"):
         out += [
-            Job("common/privacy_popup" + suffix, emit.image, ([P + "privacy/popup%s.png" % suffix], privacy_panel, lang)),
+            Job("common/privacy_popup" + suffix, emit.image, ([P + "privacy/popup%s.png" % suffix], privacy_panel)),
             Job("common/privacy_form" + suffix, emit.image, ([P + "privacy/form%s.png" % suffix], _form, False)),
             Job("common/privacy_form_select" + suffix, emit.image,
                 ([P + "privacy/form_select%s.png" % suffix], _form, True)),

@@ -3,7 +3,7 @@ effects are the same in both; captions, card names, calls and the horn sign foll
 """
 import json
 
-from gen import covers, emit, rigs, scenery, sfx, texts, ui
+from gen import covers, emit, rigs, scenery, sfx, texts, ui, voice
 from gen.canvas import Canvas, shade
 from gen.job import Job
 from gen.palette import BUSES
@@ -66,12 +66,13 @@ def stick(down):
 
 
 def wheel():
-    c = Canvas(360, 360, ss=2)
-    c.circle(180, 180, 170, None, outline=(70, 70, 86), width=30)
-    c.circle(180, 180, 170, None, outline=(110, 110, 130), width=6)
-    for a in ((180, 180, 20, 180), (180, 180, 340, 180), (180, 180, 180, 345)):
-        c.line([(a[0], a[1]), (a[2], a[3])], (80, 80, 96), 26)
-    c.circle(180, 180, 70, (90, 90, 106), width=4)
+    # 300 across: the gear stick (x 337 or 694) stays clear of the rim
+    c = Canvas(300, 300, ss=2)
+    c.circle(150, 150, 138, None, outline=(70, 70, 86), width=26)
+    c.circle(150, 150, 138, None, outline=(110, 110, 130), width=5)
+    for a in ((150, 150, 18, 150), (150, 150, 282, 150), (150, 150, 150, 286)):
+        c.line([(a[0], a[1]), (a[2], a[3])], (80, 80, 96), 22)
+    c.circle(150, 150, 64, (90, 90, 106), width=4)
     return c.result()
 
 
@@ -171,8 +172,8 @@ def jobs():
             Job("game/weather/snow", emit.skeleton, (_all(wt + "1_snow"), rigs.weather_fall, "snow"), 2),
             Job("game/weather/wiper", emit.skeleton, (_all(wt + "1_wiper"), rigs.wiper), 1)]
     for n in sfx.GAME_EFFECTS:
-        out.append(Job("game/sound/" + n, emit.effect, (_all("sound/%s.mp3" % n), n), 3 if "music" in n else 2))
+        out.append(Job("game/sound/" + n, voice.effect, (_all("sound/%s.mp3" % n), n), 3 if "music" in n else 2))
     for path, (lang, text, pitch) in sorted(texts.speech().items()):
         if path.startswith("game0_0"):
-            out.append(Job(path, emit.speech, ([path + ".mp3"], lang, text, pitch), 2))
+            out.append(Job(path, voice.speech, ([path + ".mp3"], lang, text, pitch), 2))
     return out

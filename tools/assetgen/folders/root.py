@@ -1,6 +1,6 @@
 """Files at the root of the tree: splash, sparkle pictures, the shared sprite-frame atlases,
 the text tables, the splash jingles and the main menu music."""
-from gen import covers, emit, scenery, sfx, texts, ui
+from gen import covers, emit, scenery, sfx, texts, ui, voice
 from gen.job import Job
 from gen.palette import BUSES
 
@@ -65,5 +65,5 @@ def jobs():
         Job("root/data_game", _atlas, ("data_game", data_game, 2, True, True)),
         Job("root/tables", _tables),
     ]
-    out += [Job("root/" + n, emit.effect, ([n + ".mp3"], n), 6) for n in sfx.ROOT]
+    out += [Job("root/" + n, voice.effect, ([n + ".mp3"], n), 6) for n in sfx.ROOT]
     return out

@@ -1,13 +1,13 @@
 """sound/: effects, music loops and bus voices shared by both languages, and the narrations
 under sound/kr/ and sound/en/."""
-from gen import emit, sfx, texts
+from gen import sfx, texts, voice
 from gen.job import Job
 
 
 def jobs():
-    out = [Job("sound/" + n, emit.effect, (["sound/%s.mp3" % n], n), 8 if n.endswith("_job") or n == "bgm_choice" else 2)
+    out = [Job("sound/" + n, voice.effect, (["sound/%s.mp3" % n], n), 8 if n.endswith("_job") or n == "bgm_choice" else 2)
            for n in sfx.EFFECTS]
     for path, (lang, text, pitch) in sorted(texts.speech().items()):
         if path.startswith("sound/"):
-            out.append(Job(path, emit.speech, ([path + ".mp3"], lang, text, pitch), 2))
+            out.append(Job(path, voice.speech, ([path + ".mp3"], lang, text, pitch), 2))
     return out

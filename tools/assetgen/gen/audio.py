@@ -14,7 +14,8 @@ import numpy as np
 
 RATE = 44100
 TARGET_LUFS = -16.0
-PEAK = 0.89          # -1 dBFS
+PEAK = 0.89          # -1 dBFS before encoding
+PEAK_DECODED = 0.97
 ESPEAK_VOICE = {"kr": "ko", "en": "en-us"}
 
 
@@ -278,12 +279,31 @@ def finish(x, loop=False):
     return np.clip(x, -PEAK, PEAK)
 
 
-def mp3_bytes(x):
+def _encode(x):
     pcm = (np.clip(x, -1, 1) * 32767).astype("<i2").tobytes()
     cmd = ["ffmpeg", "-v", "error", "-nostdin", "-f", "s16le", "-ar", str(RATE), "-ac", "1", "-i", "-",
            "-map_metadata", "-1", "-fflags", "+bitexact", "-flags:a", "+bitexact", "-id3v2_version", "0",
            "-write_id3v1", "0", "-c:a", "libmp3lame", "-b:a", "128k", "-f", "mp3", "-"]
     return subprocess.run(cmd, input=pcm, check=True, capture_output=True).stdout
+
+
+def decode_peak(data):
+    cmd = ["ffmpeg", "-v", "error", "-nostdin", "-f", "mp3", "-i", "-", "-f", "s16le", "-ac", "1", "-"]
+    pcm = subprocess.run(cmd, input=data, check=True, capture_output=True).stdout
+    return np.abs(np.frombuffer(pcm, dtype="<i2")).max() / 32768.0
+
+
+def mp3_bytes(x):
+    """Encode; the codec's ringing can lift sharp clicks past full scale, so such a sound is
+    turned down until its decoded peak stays below PEAK_DECODED."""
+    data = _encode(x)
+    for _ in range(4):
+        peak = decode_peak(data)
+        if peak < PEAK_DECODED:
+            break
+        x = x * (PEAK_DECODED * 0.97 / peak)
+        data = _encode(x)
+    return data
 
 
 def ns(seconds):

@@ -8,6 +8,7 @@ from concurrent.futures import ProcessPoolExecutor
 
 from PIL import Image, ImageDraw
 
+from . import preview
 from .canvas import font
 
 CELL_W, CELL_H, THUMB_H, COLS = 200, 170, 140, 8
@@ -25,7 +26,8 @@ def _sheet(args):
     f = font(11)
     for i, rel in enumerate(files):
         x, y = (i % COLS) * CELL_W, (i // COLS) * CELL_H
-        im = Image.open(os.path.join(out, rel)).convert("RGBA")
+        with Image.open(os.path.join(out, rel)) as src:
+            im = src.convert("RGBA")
         label = "%s %dx%d" % (rel.split("/", 1)[-1] if folder != "_root" else rel, im.width, im.height)
         im.thumbnail((CELL_W - 8, THUMB_H - 4))
         checker = Image.new("RGBA", im.size, (200, 200, 205, 255))
@@ -44,22 +46,38 @@ def _sheet(args):
     return folder
 
 
+def _skeleton_sheet(args):
+    out, folder, bases = args
+    preview.sheet(out, bases, os.path.join(out, "_contact", folder + ".png"))
+    return folder
+
+
 def update(out, produced, previous, workers):
+    """Picture sheets per folder and skeleton sheets ("skeletons_<folder>") of posed animations."""
     groups = {}
     for rel in produced:
         if rel.endswith((".png", ".jpg")):
             groups.setdefault(_folder(rel), []).append(rel)
+    present = set(produced)
+    for rel in produced:
+        if rel.endswith(".json") and rel[:-5] + ".atlas" in present:
+            groups.setdefault("skeletons_" + _folder(rel), []).append(rel[:-5])
     digests, todo = {}, []
     for folder, files in sorted(groups.items()):
         h = hashlib.sha256()
         for rel in files:
             h.update(rel.encode())
-            h.update(hashlib.sha256(open(os.path.join(out, rel), "rb").read()).digest())
+            for f in ([rel] if not folder.startswith("skeletons_") else [rel + ".json", rel + ".atlas", rel + ".png"]):
+                with open(os.path.join(out, f), "rb") as fh:
+                    h.update(hashlib.sha256(fh.read()).digest())
         digests[folder] = h.hexdigest()
         if previous.get(folder) != digests[folder] or not os.path.exists(
                 os.path.join(out, "_contact", folder + ".png")):
             todo.append((out, folder, files))
     if todo:
         with ProcessPoolExecutor(max_workers=workers) as pool:
-            list(pool.map(_sheet, todo))
+            pics = [t for t in todo if not t[1].startswith("skeletons_")]
+            rigs = [t for t in todo if t[1].startswith("skeletons_")]
+            list(pool.map(_sheet, pics))
+            list(pool.map(_skeleton_sheet, rigs))
     return digests

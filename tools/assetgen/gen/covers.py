@@ -37,12 +37,12 @@ def opening(idx, night, kind):
     c = Canvas(W, H, ss=2)
     _land(c, night, kind != "sunny", seed=idx + 20)
     stop = scenery.stop_sign(False, night)
-    c.paste(stop, 820, 220, 1.1)
+    c.paste(stop, 690, 220, 1.1)
     for n in range(2):
         kid = people.picture(idx * 3 + n, guest=idx in (0, 3), snow=kind == "snow")
         if night:
             kid = scenery.night_tint(kid, 0.3)
-        c.paste(kid, 860 + n * 70, 290, 0.9)
+        c.paste(kid, 740 + n * 110, 290, 0.9)
     b = bus.picture(idx, "open", "open")
     if night:
         glow = c.layer()

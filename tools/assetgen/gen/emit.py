@@ -1,19 +1,6 @@
-"""Small job bodies shared by the folder modules: one sound, one speech line, one skeleton,
-one atlas, each written to one or more paths (the two resource folders share content)."""
-from . import audio, pack, sfx
-
-
-def effect(w, paths, name):
-    x, loop = sfx.make(name)
-    data = audio.mp3_bytes(audio.finish(x, loop))
-    for p in paths:
-        w.data(p, data)
-
-
-def speech(w, paths, lang, text, pitch):
-    data = audio.mp3_bytes(audio.finish(audio.speak(lang, text, pitch)))
-    for p in paths:
-        w.data(p, data)
+"""Small job bodies shared by the folder modules: one picture, one skeleton, one atlas, each
+written to one or more paths (the two resource folders share content). Sounds: gen/voice.py."""
+from . import pack
 
 
 def skeleton(w, bases, build, *args):

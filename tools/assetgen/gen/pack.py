@@ -70,9 +70,11 @@ def pack(images, trim=False, rotate=False):
             page_h *= 2
         if page_h > 4096:
             continue
-        if best is None or page_w * page_h < best[0] * best[1]:
-            best = (page_w, page_h)
-    page_w, page_h = best
+        # squarest page first, then the smallest: long thin pages waste texture memory
+        score = (max(page_w, page_h), page_w * page_h)
+        if best is None or score < best[0]:
+            best = (score, page_w, page_h)
+    _, page_w, page_h = best
     _shelves(items, page_w)
     page = Image.new("RGBA", (page_w, page_h), (0, 0, 0, 0))
     for p in items:

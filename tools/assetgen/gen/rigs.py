@@ -270,7 +270,7 @@ def _figure_rig(sk, layers, origin, shoulders, neck, snow_layers=None):
     for side in ("arm_l", "arm_r"):
         arms[side] = sk.bone(side, top, *shoulders[side])
     for name, bone in (("legs", top), ("arm_l", arms["arm_l"]), ("arm_r", arms["arm_r"]), ("torso", top),
-                       ("umbrella", arms["arm_r"]), ("head", head), ("eyes", head), ("mouth", head)):
+                       ("umbrella", top), ("head", head), ("eyes", head), ("mouth", head)):
         sk.slot(name, bone, None if name == "umbrella" else name)
     for k in ("legs", "arm_l", "arm_r", "torso", "head"):
         sk.place(k, k, layers[k], origin)
@@ -396,14 +396,15 @@ def _sheet(kind, seed):
 
 
 def weather_fall(kind):
-    """Rain or snow: two stacked sheets fall one sheet height and wrap, so it never stops."""
+    """Rain or snow: one sheet drawn twice, stacked; both fall one sheet height and wrap."""
     sk = Skeleton()
     fall = sk.bone("fall", "root")
     period = 0.8 if kind == "rain" else 4.0
+    sheet = _sheet(kind, 7)
     for n in range(2):
         b = sk.bone("sheet%d" % n, fall, 0, n * 620)
-        sk.slot("sheet%d" % n, b, "sheet%d" % n)
-        sk.region("sheet%d" % n, "sheet%d" % n, _sheet(kind, 7 + n))
+        sk.slot("sheet%d" % n, b, "sheet")
+        sk.region("sheet%d" % n, "sheet", sheet)
     a = sk.anim("1")
     a.translate(fall, [(0, 0, 0), (period, 0, -620)], curve=None)
     if kind == "snow":

@@ -62,10 +62,13 @@ def make(name):
     if name == "snd_stick":
         return _clunk(11), False
     if name == "snd_arrow":
-        tick = A.band(A.noise(0.03, 3), 1500, 6000) * A.env(A.ns(0.03), 0.001, 0.01, decay=120)
-        tock = A.band(A.noise(0.03, 4), 800, 3000) * A.env(A.ns(0.03), 0.001, 0.01, decay=120)
-        gap = A.silence(0.27)
-        return A.concat(tick, gap, tock, gap, tick, gap, tock, gap), False
+        # a woody tick-tock: tonal bodies carry the level, so the clicks need no spikes
+        def knock(f, seed):
+            n = A.ns(0.06)
+            body = A.osc(f, 0.06) * A.env(n, 0.002, 0.02, decay=45)
+            return body + 0.25 * A.band(A.noise(0.06, seed), 1500, 6000) * A.env(n, 0.001, 0.01, decay=120)
+        gap = A.silence(0.24)
+        return A.concat(knock(1400, 3), gap, knock(1000, 4), gap, knock(1400, 5), gap, knock(1000, 6), gap), False
     if name == "snd_up":
         n = A.ns(0.5)
         t = np.arange(n) / A.RATE

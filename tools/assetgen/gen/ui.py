@@ -2,7 +2,7 @@
 import math
 
 from .canvas import Canvas, shade
-from .palette import CREAM, INK
+from .palette import CREAM
 
 ORANGE = (255, 170, 60)
 GREEN = (110, 200, 90)
@@ -149,22 +149,23 @@ def light_rays(d=600, col=(255, 240, 170)):
     return c.result()
 
 
-def twinkle(d=48):
+def _glow_star(d, glow, blur, star, inner, points, edge):
     c = Canvas(d, d)
     g = c.layer()
-    g.circle(d / 2, d / 2, d * 0.3, (255, 255, 200, 160), outline=None)
-    c.merge(g, blur=4)
-    c.star(d / 2, d / 2, d * 0.46, d * 0.1, (255, 255, 230), points=4, outline=None)
+    g.circle(d / 2, d / 2, d * 0.3, glow, outline=None)
+    c.merge(g, blur=blur)
+    c.star(d / 2, d / 2, d * 0.46, d * inner, star, points=points, outline=edge, width=3)
     return c.result()
+
+
+def twinkle(d=48):
+    """A thin four-point glint (the twinkle field)."""
+    return _glow_star(d, (255, 255, 200, 160), 4, (255, 255, 230), 0.1, 4, None)
 
 
 def blingbling(d=80):
-    c = Canvas(d, d)
-    g = c.layer()
-    g.circle(d / 2, d / 2, d * 0.3, (255, 230, 120, 180), outline=None)
-    c.merge(g, blur=5)
-    c.star(d / 2, d / 2, d * 0.46, d * 0.16, (255, 226, 80), points=5, outline=(255, 255, 255), width=3)
-    return c.result()
+    """A fat golden star (the sparkle burst)."""
+    return _glow_star(d, (255, 230, 120, 180), 5, (255, 226, 80), 0.16, 5, (255, 255, 255))
 
 
 def toast_background(d=150):
@@ -174,6 +175,3 @@ def toast_background(d=150):
     c.rect(13, 13, d - 13, d - 13, CREAM, r=30, outline=None)
     return c.result()
 
-
-def text_color():
-    return INK

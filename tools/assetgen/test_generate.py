@@ -1,0 +1,334 @@
+"""Self-test of the asset generator: a full run into a temporary folder, then checks that the
+tree is complete, stable and readable by independent parsers (plistlib, json, ElementTree,
+ffmpeg, this file's own atlas reader).
+
+Run: /usr/bin/python3 tools/assetgen/test_generate.py   (ctest label "assets")
+"""
+import json
+import os
+import plistlib
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+import numpy as np
+from PIL import Image
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import assetgen  # noqa: E402
+from gen import audio, preview  # noqa: E402
+
+COLOURS = ["red", "green", "blue", "yellow"]
+LANGS = {"game0_0/": "", "game0_0_en/": "_en"}
+
+
+def expected_paths():
+    """Paths the game asks for, rebuilt here from its naming rules (not from the generator)."""
+    p = ["splash.png", "brumo.mp3", "brumo_en.mp3", "back.mp3", "twinkle.png", "blingbling.png",
+         "strings_theme.xml", "strings_theme_en.xml", "strings_game.xml", "strings_game_en.xml",
+         "font/BMJUA_ttf.ttf", "common/font/nubbly.ttf", "main/bus_main_back.jpg", "main/start_bar.png",
+         "select/back.jpg", "select/home.png", "image/main/button_ad.png", "image/main/button_setup.png",
+         "image/toast/background.png", "image/toast/button.png", "sound/title.mp3", "sound/title_en.mp3"]
+    for atlas in ("img_icon", "img_box", "img_effect", "data_game"):
+        p += [atlas + ".plist", atlas + ".png"]
+    for base in ["main/bus_main", "select/select_b-1"] + ["select/select_a-%d" % i for i in range(1, 5)]:
+        p += [base + ".json", base + ".atlas"]
+    priv = "common/img/popup/privacy/"
+    p += [priv + f for f in ("background.jpg", "popup.png", "popup_en.png", "form_select.png", "form_select_en.png",
+                             "form.png", "form_en.png", "check.png", "check_select.png", "button_off.png",
+                             "button_on.png")]
+    opt = "common/img/popup/option/"
+    p += [opt + f for f in ("popup_back_4.png", "popup_back_5.png", "popup_back_6.png", "button_close.png",
+                            "button.png", "icon_setup_language_en.png", "icon_setup_language_kr.png",
+                            "icon_setup_privacy.png")]
+    for d, icon in (("network/", "icon_wifi.png"), ("maintenance/", "icon_maintenance.png")):
+        p += ["common/img/popup/" + d + f for f in ("popup_back_3.png", icon, "button.png")]
+    p += ["common/img/popup/adpopup/button_close.png", "common/img/popup/adpopup/button.png"]
+    sounds = ["bgm_choice", "eff_common_main_bus", "eff_common_rain", "eff_common_snow", "eff_common_stop",
+              "intro_job", "play_job", "end_job", "game_base_3", "game_base_5", "twinkle", "ui_base_1", "ui_base_2",
+              "ui_base_4"]
+    sounds += ["eff_common_choice_" + v for v in ("mugo", "hoky", "bimo", "nelu")]
+    sounds += ["eff_common_main_bimo_%d" % n for n in (1, 2, 3)] + ["eff_common_game2_%d" % n for n in range(1, 7)]
+    p += ["sound/%s.mp3" % s for s in sounds]
+    for lang in ("kr", "en"):
+        L = "sound/%s/" % lang
+        p.append(L + "narr_choice.mp3")
+        for v in ("mugo", "hoky", "bimo", "nelu"):
+            p += [L + "narr_op_%s.mp3" % v, L + "narr_ed_%s.mp3" % v]
+        for pat in ("narr_game1_mugo_%d", "snd_hoki_%d", "snd_bimo_%d", "narr_game1_nelu_%d"):
+            p += [L + pat % n + ".mp3" for n in (1, 2, 3)]
+    for stage, count in ((1, 7), (2, 6)):
+        for n in range(1, count + 1):
+            p += ["card/%d-%d%s.png" % (stage, n, s) for s in ("", "_p", "_snow")]
+    for b, col in enumerate(COLOURS):
+        for t in (0, 1):
+            for w in (0, 1, 2):
+                time_word = "day" if t == 0 else "night"
+                if b in (1, 2):
+                    p.append("en/ed_%s_%s_%s.png" % (col, time_word, "cold" if w == 2 else "nor"))
+                elif w != 0:
+                    p.append("en/ed_%s_night.png" % col)
+                else:
+                    p.append("en/ed_%s_%s.png" % (col, time_word))
+    for R in LANGS:
+        p += [R + "data_item.plist", R + "data_item.png", R + "data_item_night.plist", R + "data_item_night.png"]
+        p.append(R + ("strings.json" if R == "game0_0/" else "strings_en.json"))
+        for b in range(4):
+            for t in (0, 1):
+                for w in (0, 1, 2):
+                    if b in (0, 3):
+                        name = "op_%d_1_0.png" % b if t else "op_%d_0_%d.png" % (b, 1 if w else 0)
+                    else:
+                        name = "op_%d_1_%d.png" % (b, 1 if w == 2 else 0) if t else "op_%d_0_%d.png" % (b, w)
+                    p.append(R + "background/op/" + name)
+        for place in ("city", "yard"):
+            for t in ("day", "night"):
+                for sky in ("sunny", "cloud"):
+                    p.append(R + "background/out/%s_%s_%s.png" % (place, t, sky))
+        for col in COLOURS:
+            p += [R + "background/in/%s_back_%s.jpg" % (col, t) for t in ("day", "night")]
+            p += [R + "background/seat/%s_%d.png" % (col, n) for n in (1, 2)]
+            F = R + "background/character/%s/" % col
+            p += [F + f for f in ("board.png", "stick1.png", "stick2.png", "handle1.png", "handle2.png", "handle3.png",
+                                  "handle4.png")]
+        for name in ("o", "n", "l", "t", "v", "r"):
+            kobble = {"o": "red", "n": "red", "l": "red", "t": "yellow", "v": "yellow", "r": "yellow"}[name]
+            house = {"o": "blue", "n": "blue", "l": "blue", "t": "green", "v": "green", "r": "green"}[name]
+            for col, stem in ((kobble, "bus_kobble_1_"), (house, "bus_1_")):
+                base = R + "background/character/%s/%s%s" % (col, stem, name)
+                p += [base + ".json", base + ".atlas"]
+        oc = R + "background/obj_character/"
+        for stem, letters in (("bus_1_", "bcdefgh"), ("bus_kobble_1_", "bcdefgh"), ("bus_2_", "abcdef"),
+                              ("bus_kobble_2_", "abcdef")):
+            for c in letters:
+                p += [oc + stem + c + ".json", oc + stem + c + ".atlas"]
+        for c in "abcd":
+            p += [R + "animal_%s.json" % c, R + "animal_%s.atlas" % c, R + "sound/snd_animal_%s.mp3" % c]
+        for wname in ("1_light", "1_rain", "1_snow", "1_wiper"):
+            p += [R + "background/weather/%s.json" % wname, R + "background/weather/%s.atlas" % wname]
+        p += [R + "card_%d.mp3" % n for n in range(1, 8)]
+        p += [R + "sound/%s.mp3" % s for s in ("snd_stick", "snd_bbang", "snd_arrow", "snd_bus_start", "snd_up",
+                                               "narr_1", "narr_1_en", "narr_2", "narr_2_en")]
+        p += [R + "sound/snd_music_%d.mp3" % n for n in (1, 2, 3)] + [R + "sound/snd_tv_%d.mp3" % n for n in (2, 3, 4, 5)]
+        p += [R + "sound/snd_2_%d.mp3" % n for n in range(1, 7)]
+    p += ["server/" + f for f in ("event_1.png", "event_2.png", "popup_1.png", "icon_more.png", "icon_youtube.png")]
+    return sorted(set(p))
+
+
+def animations_for(rel):
+    """The animation names the game plays, by skeleton path."""
+    name = rel.rsplit("/", 1)[-1]
+    if rel.startswith("select/select_a-"):
+        return {"1", "2", "3"}
+    if rel == "select/select_b-1":
+        return {"4"}
+    if rel == "main/bus_main" or "/weather/" in rel:
+        return {"1"}
+    if "/character/" in rel:
+        kind = name[-1]
+        return {"o": {"1", "2"}, "t": {"1", "2"}, "n": {"1", "2", "3", "4", "5"}, "v": {"1", "2", "3", "4", "5"},
+                "l": {"1", "2"}, "r": {"1", "2"}}[kind]
+    if "/obj_character/" in rel:
+        return {"1", "2", "3"} if re.search(r"_1_[b-h]$", name) else {"1", "2", "3", "4"}
+    if name.startswith("animal_"):
+        return {"1", "2"}
+    raise AssertionError("unexpected skeleton " + rel)
+
+
+def decode(path):
+    pcm = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "s16le", "-ac", "1", "-ar", str(audio.RATE), "-"],
+                         check=True, capture_output=True).stdout
+    return np.frombuffer(pcm, dtype="<i2").astype(np.float64) / 32768.0
+
+
+def read_json(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def image_size(path):
+    with Image.open(path) as im:
+        return im.size
+
+
+def rect(s):
+    return [int(float(v)) for v in re.sub(r"[{} ]", "", s).split(",")]
+
+
+class GeneratedTree(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory(prefix="assetgen-")
+        cls.out = os.path.join(cls.tmp.name, "a")
+        cls.first = subprocess.run([os.path.join(HERE, "generate"), cls.out], check=True, capture_output=True,
+                                   text=True).stdout
+        with open(os.path.join(cls.out, "manifest.txt"), encoding="utf-8") as f:
+            cls.manifest = f.read().splitlines()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def path(self, rel):
+        return os.path.join(self.out, rel)
+
+    def test_manifest_lists_every_file_the_game_names_sorted_and_present(self):
+        self.assertEqual(self.manifest, sorted(self.manifest))
+        missing = [p for p in expected_paths() if p not in set(self.manifest)]
+        self.assertEqual(missing, [])
+        absent = [p for p in self.manifest if not os.path.isfile(self.path(p))]
+        self.assertEqual(absent, [])
+
+    def test_second_run_does_nothing_and_sample_jobs_rebuild_to_the_same_bytes(self):
+        again = subprocess.run([os.path.join(HERE, "generate"), self.out], check=True, capture_output=True,
+                               text=True).stdout
+        self.assertRegex(again, r" 0 run,")
+        other = os.path.join(self.tmp.name, "b")
+        by_name = {job.name: folder for folder, job, _ in assetgen.collect()}
+        sample = ["root/img_effect", "root/tables", "select/bus0", "game/out/city_night_cloud.png",
+                  "game/road/bus_1_b", "game/sound/snd_bbang", "sound/kr/narr_op_mugo", "card/1-3p",
+                  "common/option_back_5", "game/data_item_night"]
+        for name in sample:
+            _, files = assetgen._run((other, by_name[name], name))
+            for rel in files:
+                with open(self.path(rel), "rb") as a, open(os.path.join(other, rel), "rb") as b:
+                    self.assertEqual(a.read(), b.read(), rel)
+
+    def test_sprite_atlases_parse_and_hold_the_frames_the_game_asks_for(self):
+        frames = {}
+        rotated = trimmed = 0
+        for rel in (p for p in self.manifest if p.endswith(".plist")):
+            with open(self.path(rel), "rb") as f:
+                doc = plistlib.load(f)
+            meta = doc["metadata"]
+            fmt = meta["format"]
+            self.assertIn(fmt, (2, 3))
+            tex_w, tex_h = image_size(self.path(os.path.join(os.path.dirname(rel), meta["textureFileName"])))
+            self.assertEqual(rect(meta["size"]), [tex_w, tex_h], rel)
+            for name, fr in doc["frames"].items():
+                x, y, w, h = rect(fr["frame" if fmt == 2 else "textureRect"])
+                rot = fr["rotated" if fmt == 2 else "textureRotated"]
+                sw, sh = rect(fr["sourceSize" if fmt == 2 else "spriteSourceSize"])
+                ox, oy = rect(fr["offset" if fmt == 2 else "spriteOffset"])
+                fw, fh = (h, w) if rot else (w, h)
+                self.assertTrue(x >= 0 and y >= 0 and x + fw <= tex_w and y + fh <= tex_h, name)
+                # the trimmed box lies inside the source box
+                cx, cy = sw / 2 + ox - w / 2, sh / 2 - oy - h / 2
+                self.assertTrue(0 <= cx and cx + w <= sw and 0 <= cy and cy + h <= sh, name)
+                if fmt == 2:
+                    self.assertEqual(rect(fr["sourceColorRect"]), [int(cx), int(cy), w, h], name)
+                rotated += rot
+                trimmed += (w, h) != (sw, sh)
+                key = (os.path.dirname(rel), name)
+                self.assertNotIn(key, frames, "frame names are unique within a folder")
+                frames[key] = rel
+        self.assertGreater(rotated, 0)
+        self.assertGreater(trimmed, 0)
+        root = {n for (d, n) in frames if d == ""}
+        for name in ("home.png", "item_slot.png", "light.png", "load_1.png", "load_2.png", "load_3.png"):
+            self.assertIn(name, root)
+        for R in ("game0_0", "game0_0_en"):
+            names = {n for (d, n) in frames if d == R}
+            want = {"bus_1_a_%d.png" % n for n in range(1, 14)} | {"bus_1_a_7-2.png", "bus_1_a_7-2_night.png"}
+            want |= {"bus_1_a_%d_night.png" % n for n in range(1, 12)}
+            self.assertEqual(want - names, set())
+
+    def test_skeletons_are_consistent_and_play_distinct_named_animations(self):
+        bases = [p[:-5] for p in self.manifest if p.endswith(".json") and p[:-5] + ".atlas" in set(self.manifest)]
+        for rel in bases:
+            doc = read_json(self.path(rel + ".json"))
+            self.assertEqual(doc["skeleton"]["spine"], "3.8.99")
+            self.assertEqual(set(doc["animations"]), animations_for(rel), rel)
+            seen = set()
+            for b in doc["bones"]:
+                self.assertTrue("parent" not in b or b["parent"] in seen, rel)
+                seen.add(b["name"])
+            with open(self.path(rel + ".atlas"), encoding="utf-8") as f:
+                atlas = f.read().splitlines()
+            self.assertEqual(atlas[1], "size: %d,%d" % image_size(self.path(os.path.join(os.path.dirname(rel), atlas[0]))),
+                             rel)
+            skin = doc["skins"][0]["attachments"]
+            regions = {line for line in atlas if line and ":" not in line} - {atlas[0]}
+            for s in doc["slots"]:
+                self.assertIn(s["bone"], seen)
+                if s.get("attachment"):
+                    self.assertIn(s["attachment"], skin[s["name"]])
+            self.assertEqual({k for a in skin.values() for k in a}, regions, rel)
+        # every animation moves, and the animations of one skeleton differ from each other
+        for rel in [b for b in bases if b.startswith(("select/", "main/", "game0_0/"))]:
+            doc, regions = preview.load(self.path(rel))
+            prints = {}
+            for name, anim in doc["animations"].items():
+                times = [k["time"] for tl in anim.get("bones", {}).values() for ks in tl.values() for k in ks]
+                times += [k["time"] for tl in anim.get("slots", {}).values() for ks in tl.values() for k in ks]
+                dur = max(times)
+                self.assertGreater(dur, 0, (rel, name))
+                shots = [np.asarray(preview.render(doc, regions, name, dur * f, 96), dtype=np.int16)
+                         for f in (0.0, 0.2, 0.45, 0.7)]
+                self.assertTrue(any(np.abs(s - shots[0]).sum() > 0 for s in shots[1:]), (rel, name))
+                prints[name] = np.stack(shots)
+            names = sorted(prints)
+            for i, a in enumerate(names):
+                for b in names[i + 1:]:
+                    self.assertGreater(np.abs(prints[a] - prints[b]).sum(), 0, (rel, a, b))
+
+    def test_text_tables_and_captions_carry_their_keys_in_both_languages(self):
+        for rel, keys in (("strings_theme.xml", {"finish", "no", "yes", "lang_change"}),
+                          ("strings_theme_en.xml", {"finish", "no", "yes", "lang_change"}),
+                          ("strings_game.xml", {"ask_exit", "no", "yes"}),
+                          ("strings_game_en.xml", {"ask_exit", "no", "yes"})):
+            root = ET.parse(self.path(rel)).getroot()
+            self.assertEqual(root.tag, "dict")
+            kids = list(root)
+            pairs = {kids[i].text: kids[i + 1].text for i in range(0, len(kids), 2)}
+            self.assertEqual(keys - set(pairs), set(), rel)
+            self.assertTrue(all(pairs[k] for k in keys), rel)
+        for rel in ("game0_0/strings.json", "game0_0_en/strings_en.json"):
+            doc = read_json(self.path(rel))
+            self.assertTrue(doc["opText"] and doc["edText"], rel)
+        self.assertRegex(read_json(self.path("game0_0/strings.json"))["opText"], "[가-힣]")
+
+    def test_sounds_are_normalised_unclipped_and_start_promptly(self):
+        mp3s = [p for p in self.manifest if p.endswith(".mp3")]
+        sample = [p for p in mp3s if p.startswith(("sound/kr/narr_op", "sound/en/narr_ed", "sound/bgm", "game0_0/sound/",
+                                                   "brumo", "sound/eff_common_rain"))]
+        self.assertGreater(len(sample), 20)
+        for rel in sample:
+            x = decode(self.path(rel))
+            self.assertLess(np.abs(x).max(), 0.999, rel)
+            lead = np.argmax(np.abs(x) > 0.01) / audio.RATE
+            self.assertLessEqual(lead, 0.1, rel)
+            if len(x) >= audio.RATE * 0.4:
+                self.assertAlmostEqual(audio.loudness(x), -16.0, delta=1.5, msg=rel)
+        # the broadcast meter of ffmpeg agrees on a long one
+        log = subprocess.run(["ffmpeg", "-nostats", "-i", self.path("sound/play_job.mp3"), "-af", "ebur128", "-f",
+                              "null", "-"], capture_output=True, text=True).stderr
+        integrated = float(re.findall(r"I:\s+(-?[\d.]+) LUFS", log)[-1])
+        self.assertAlmostEqual(integrated, -16.0, delta=1.0)
+
+    def test_fonts_have_korean_glyphs(self):
+        from PIL import ImageFont
+        for rel in ("font/BMJUA_ttf.ttf", "common/font/nubbly.ttf"):
+            f = ImageFont.truetype(self.path(rel), 40)
+            hangul = np.asarray(f.getmask("버스"))
+            missing = np.asarray(f.getmask("\U000F0000\U000F0001"))
+            self.assertGreater(hangul.sum(), 0, rel)
+            self.assertFalse(hangul.shape == missing.shape and (hangul == missing).all(), rel)
+
+    def test_pictures_have_the_sizes_the_layout_needs(self):
+        for rel in self.manifest:
+            if re.match(r"(splash\.png|main/bus_main_back|select/back|en/ed_|game0_0(_en)?/background/(op|in)/)", rel):
+                self.assertEqual(image_size(self.path(rel)), (1024, 614), rel)
+            if "/background/out/" in rel:
+                w, h = image_size(self.path(rel))
+                self.assertEqual(w, 1260, rel)   # the lanes centre on x = width / 2 = 630
+                self.assertLess(h, 650, rel)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
