@@ -165,6 +165,7 @@ void EventDispatcher::cancelAllTouches() {
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     if (!enabled_) return;
+    if (isBackKey(key)) key = KeyCode::Back;  // one back key whatever the device calls it
     for (auto& base : sortedListeners(EventListener::Type::Keyboard)) {
         if (!isActive(*base)) continue;
         auto* l = static_cast<EventListenerKeyboard*>(base.get());

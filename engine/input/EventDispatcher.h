@@ -38,6 +38,7 @@ class EventDispatcher {
     bool isEnabled() const { return enabled_; }
 
     void dispatchTouch(TouchPhase phase, int id, Vec2 designPoint);
+    // Escape and Backspace arrive as KeyCode::Back.
     void dispatchKey(KeyCode key, bool pressed);
     // Sends cancelled for every finger that is down (scene change, app to background).
     void cancelAllTouches();

@@ -1,5 +1,5 @@
-// Keys the engine reports to keyboard listeners. Back is the phone's back key; the desktop
-// loop reports Escape and Backspace as themselves, and isBackKey() groups the three.
+// Keys the engine reports to keyboard listeners. Back is the phone's back key; Escape and
+// Backspace are the back key on desktop: the dispatcher delivers all three as Back.
 // No dependencies; any thread.
 #pragma once
 

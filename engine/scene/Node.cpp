@@ -6,6 +6,7 @@
 #include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 
 namespace eng {
@@ -112,6 +113,12 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
+}
+
+Scene* Node::getScene() const {
+    const Node* n = this;
+    while (n->parent_) n = n->parent_;
+    return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
 Node* Node::getChildByTag(int tag) const {

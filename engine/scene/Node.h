@@ -21,6 +21,7 @@ class Action;
 class ActionManager;
 class EventDispatcher;
 class Renderer;
+class Scene;
 
 class Node : public Ref {
   public:
@@ -48,6 +49,8 @@ class Node : public Ref {
     void removeFromParentAndCleanup(bool cleanup);
 
     Node* getParent() const { return parent_; }
+    // The scene at the root of this node's tree, or null when the root is not a scene.
+    Scene* getScene() const;
     // In the order of adding until the next draw sorts them by z-order.
     const std::vector<RefPtr<Node>>& getChildren() const { return children_; }
     std::size_t getChildrenCount() const { return children_.size(); }

@@ -75,6 +75,9 @@ class SceneManager {
         animationInterval_ = seconds > 0 ? seconds : animationInterval_;
     }
     double getAnimationInterval() const { return animationInterval_; }
+    // The frame-statistics overlay switch (the desktop loop may show frame times).
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool isDisplayStats() const { return displayStats_; }
     // Asks the desktop loop (or a test) to end the app.
     void end() { quitRequested_ = true; }
     bool isQuitRequested() const { return quitRequested_; }
@@ -126,6 +129,7 @@ class SceneManager {
     bool paused_ = false;
     bool animating_ = true;
     bool quitRequested_ = false;
+    bool displayStats_ = false;
     double animationInterval_ = 1.0 / 60.0;
     std::uint64_t totalFrames_ = 0;
     double elapsedTime_ = 0;

@@ -132,13 +132,20 @@ TEST(Input, BackKeyReachesKeyboardListeners) {
     InputStage st;
     auto pad = st.pad("pad", 0, true);
     pad->setKeyboardEnabled(true);
+    std::vector<KeyCode> keys;
+    auto l = EventListenerKeyboard::create();
+    l->onKeyReleased = [&](KeyCode k, Event*) { keys.push_back(k); };
+    st.h.manager().getEventDispatcher().addEventListenerWithFixedPriority(l, 1);
     st.h.pressBack();
     st.h.pressKey(KeyCode::Escape);
+    st.h.pressKey(KeyCode::Backspace);
     st.h.pressKey(KeyCode::A);
-    EXPECT_EQ(st.log, (Lines{"pad back", "pad back"}));
+    EXPECT_EQ(st.log, (Lines{"pad back", "pad back", "pad back"}));
+    EXPECT_EQ(keys,
+              (std::vector<KeyCode>{KeyCode::Back, KeyCode::Back, KeyCode::Back, KeyCode::A}));
     pad->setKeyboardEnabled(false);
     st.h.pressBack();
-    EXPECT_EQ(st.log.size(), 2u);
+    EXPECT_EQ(st.log.size(), 3u);
 }
 
 TEST(Input, ANodeRemovedByItsOwnTouchHandlerStaysAliveUntilItReturns) {

@@ -11,20 +11,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"
+#include "tests/engine/core/TouchCounter.h"
 
 using namespace eng;
 
 namespace {
-
-// A layer behind everything that counts the touches that reach it.
-struct Backdrop : Layer {
-    int began = 0;
-    Backdrop() { setTouchEnabled(true); }
-    bool onTouchBegan(Touch*, Event*) override {
-        ++began;
-        return true;
-    }
-};
 
 // The game's kind of item: its pressed look scales the picture.
 struct ScalingItem : MenuItemSprite {
@@ -41,7 +32,7 @@ struct ScalingItem : MenuItemSprite {
 struct MenuStage {
     Harness h;
     RefPtr<Scene> scene = Scene::create();
-    RefPtr<Backdrop> backdrop = make<Backdrop>();
+    RefPtr<TouchCounter> backdrop = make<TouchCounter>();  // behind everything
     RefPtr<Menu> menu = Menu::create();
     int activations = 0;
     MenuStage() {

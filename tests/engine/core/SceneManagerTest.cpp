@@ -10,6 +10,7 @@
 #include "engine/scene/TransitionFade.h"
 #include "engine/testing/Harness.h"
 #include "engine/time/MainThreadQueue.h"
+#include "tests/engine/core/TouchCounter.h"
 
 using namespace eng;
 
@@ -27,15 +28,6 @@ struct TrackedScene : Scene {
     void onExit() override {
         Scene::onExit();
         log->push_back(name + " exit");
-    }
-};
-
-struct TouchCounter : Layer {
-    int began = 0;
-    TouchCounter() { setTouchEnabled(true); }
-    bool onTouchBegan(Touch*, Event*) override {
-        ++began;
-        return true;
     }
 };
 
