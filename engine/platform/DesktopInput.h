@@ -1,7 +1,7 @@
 // Turns SDL events into the scene manager's input: the left mouse button is touch id 0,
 // touch fingers get ids 1, 2, ... (the smallest free), positions go from window to
-// design coordinates; keys are reported as engine key codes (Escape and Backspace among
-// them, which listeners treat as the back key). Window events are answered as lifecycle
+// design coordinates; keys are reported as engine key codes (the dispatcher hands Escape
+// and Backspace on as the back key). Window events are answered as lifecycle
 // changes for the loop. Depends on SDL2, scene/SceneManager. Main thread only.
 #pragma once
 

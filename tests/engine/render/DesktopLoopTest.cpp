@@ -153,9 +153,8 @@ TEST_F(DesktopInputTest, EscapeAndBackspaceArriveAsBackKeysOncePerPress) {
     send(key(SDL_KEYUP, SDLK_a));
     SceneManager::shared().step(0);
     ASSERT_EQ(layer_->keys.size(), 3u);
-    EXPECT_EQ(layer_->keys[0], KeyCode::Escape);
-    EXPECT_EQ(layer_->keys[1], KeyCode::Backspace);
-    EXPECT_TRUE(isBackKey(layer_->keys[0]) && isBackKey(layer_->keys[1]));
+    EXPECT_EQ(layer_->keys[0], KeyCode::Back);
+    EXPECT_EQ(layer_->keys[1], KeyCode::Back);
     EXPECT_EQ(layer_->keys[2], KeyCode::A);
 }
 
