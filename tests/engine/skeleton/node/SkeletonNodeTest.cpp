@@ -12,7 +12,8 @@ using eng::SkeletonNode;
 namespace {
 
 // tests/fixtures/skeleton/rig.*: body (40 x 20, centred 20 above the origin) and a
-// half-transparent arm (10 x 4, from 10 to 20 along x). "idle" loops 1 s, "walk" moves
+// half-transparent arm (10 x 4, from 10 to 20 along x). "idle" loops 1 s (an event
+// "blink" at 0.5 s), "walk" moves
 // the body 100 along x in 1 s (looping), "wave" turns the arm once in 0.5 s.
 class SkeletonNodeTest : public ::testing::Test {
   protected:
@@ -97,6 +98,18 @@ TEST_F(SkeletonNodeTest, CompletionFiresAtEveryLoopEndAndOnceForAOneShot) {
     ASSERT_TRUE(idle);
     EXPECT_EQ(int(idle->trackTime() / idle->animationEnd()), 3);
     EXPECT_FLOAT_EQ(idle->animationEnd(), 1.f);
+}
+
+TEST_F(SkeletonNodeTest, KeyedEventsReachTheEventListener) {
+    auto node = rig();
+    std::vector<std::string> seen;
+    node->setEventListener([&](int track, const eng::EventData& e, const eng::EventKey& key) {
+        seen.push_back(std::to_string(track) + " " + e.name + " " + key.stringValue + " " +
+                       std::to_string(key.intValue));
+    });
+    node->setAnimation(3, "idle", true);
+    h.advance(2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"3 blink eye 2", "3 blink eye 2"}));
 }
 
 TEST_F(SkeletonNodeTest, AListenerMayRemoveItsOwnNode) {
