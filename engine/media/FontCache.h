@@ -1,5 +1,6 @@
 // Opened fonts by (file, point size), so labels of one style share one face. File names
-// go through Files' search paths. Main thread only.
+// go through Files' search paths; faces stay open until removeAllFonts.
+// Depends on media/Font, media/Files. Main thread only.
 #pragma once
 
 #include <map>
