@@ -1,0 +1,162 @@
+#include "ToastBox.h"
+
+#include <algorithm>
+
+#include "MyMenuItem.h"
+#include "Util.h"
+#include "engine/action/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/NineSliceSprite.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+constexpr const char* kFont = "common/font/nubbly.ttf";
+constexpr eng::Color4B kTextColor{72, 42, 20, 255};
+constexpr float kWrapWidth = 600;
+constexpr float kButtonTextSize = 23;
+constexpr int kShieldMenus = 8;  // one per finger that may rest on the window
+
+eng::RefPtr<eng::Label> makeLabel(const std::string& text, float size) {
+    auto label = eng::Label::createWithTTF(text, kFont, size, {}, eng::TextHAlign::Center);
+    label->setTextColor(kTextColor);
+    return label;
+}
+
+}  // namespace
+
+ToastBox::ToastBox(const std::string& message, const std::string& firstButton,
+                   const std::string& secondButton, bool animated)
+    : animated_(animated) {
+    setContents(message, firstButton, secondButton);
+}
+
+ToastBox::ToastBox(ButtonCallback onButton, const std::string& message,
+                   const std::string& firstButton, const std::string& secondButton, bool animated)
+    : buttonCallback_(std::move(onButton)), animated_(animated) {
+    setContents(message, firstButton, secondButton);
+}
+
+ToastBox::ToastBox(ShownCallback onShown, const std::string& message,
+                   const std::string& firstButton, const std::string& secondButton, bool animated)
+    : shownCallback_(std::move(onShown)), animated_(animated) {
+    setContents(message, firstButton, secondButton);
+}
+
+ToastBox::~ToastBox() {
+    // Closed from outside (or its scene replaced): the record must not dangle.
+    if (Util::s_player && Util::s_player->openToastBox == this)
+        Util::s_player->openToastBox = nullptr;
+}
+
+void ToastBox::setContents(const std::string& message, const std::string& firstButton,
+                           const std::string& secondButton) {
+    Util::getInstance()->openToastBox = this;
+
+    const eng::Size win = eng::SceneManager::shared().getWinSize();
+    auto dim = eng::ColorLayer::create({0, 0, 0, 100}, win.width, win.height);
+    addChild(dim);
+    const eng::Size dimSize = dim->getContentSize();
+    const eng::Vec2 dimCentre(dimSize.width / 2, dimSize.height / 2);
+
+    // Any touch anywhere lands on one of these empty items and goes no further.
+    for (int i = 0; i < kShieldMenus; ++i) {
+        auto shield = eng::Menu::create();
+        shield->setPosition(0, 0);
+        auto item = eng::ImageMenuItem::create();
+        item->setContentSize(dimSize);
+        item->setPosition(dimCentre);
+        shield->addItem(item);
+        dim->addChild(shield);
+    }
+
+    auto text = makeLabel(message, 25);
+    if (text->getContentSize().width > kWrapWidth) text->setDimensions(kWrapWidth, 0);
+    const eng::Size textSize = text->getContentSize();
+
+    const bool twoButtons = !secondButton.empty();
+    const float baseWidth = twoButtons ? 512 : 450;
+    auto panel = eng::NineSliceSprite::create("image/toast/background.png");
+    panel->setPreferredSize({std::max(baseWidth, textSize.width + 60), textSize.height + 131});
+    panel->setPosition(dimCentre);
+    panel->setScale(animated_ ? 0.7f : 1.0f);
+    addChild(panel);
+    panel_ = panel;
+    const eng::Size panelSize = panel->getContentSize();
+
+    text->setPosition(
+        panelSize.width / 2,
+        static_cast<float>(static_cast<int>(panelSize.height - textSize.height / 2 - 30)));
+    panel->addChild(text, 2);
+
+    if (animated_) {
+        panel->runAction(
+            eng::Sequence::create({eng::EaseBackOut::create(eng::ScaleTo::create(0.3f, 1.0f)),
+                                   eng::CallFunc::create([this] {
+                                       if (shownCallback_) shownCallback_(true);
+                                   })}));
+    }
+
+    auto menu = eng::Menu::create();
+    menu->setPosition(0, 0);
+    panel->addChild(menu, 3);
+    buttons_ = menu;
+
+    auto makeButton = [&](const std::string& caption, int index) {
+        auto frame = eng::Sprite::create("image/toast/button.png")->getSpriteFrame();
+        auto button = eng::ImageMenuItem::create();
+        button->setNormalSpriteFrame(frame);
+        button->setSelectedSpriteFrame(frame);
+        button->setCallback([this](eng::Ref* sender) { menuButtonCallback(sender); });
+        button->setTag(index);
+        const eng::Size size = button->getContentSize();
+        eng::Node* selected = button->getSelectedImage();
+        if (selected) {
+            selected->setScale(1.05f);
+            // Scaled from its corner; this shift keeps the first button's look centred.
+            if (index == 0) selected->setPosition(-0.025f * size.width, -0.025f * size.height);
+        }
+
+        auto label = makeLabel(caption, kButtonTextSize);
+        const float labelWidth = label->getContentSize().width;
+        const float fit = labelWidth > 0 ? std::min((size.width - 20) / labelWidth, 1.0f) : 1.0f;
+        const auto fontSize = static_cast<float>(static_cast<int>(kButtonTextSize * fit));
+        label->setFontSize(fontSize);
+        for (eng::Node* picture : {button->getNormalImage(), selected}) {
+            if (!picture) continue;
+            auto caption2 = picture == selected ? makeLabel(caption, fontSize) : label;
+            const eng::Size ps = picture->getContentSize();
+            caption2->setPosition(ps.width / 2, ps.height / 2);
+            picture->addChild(caption2);
+        }
+        menu->addItem(button);
+        return button;
+    };
+
+    auto first = makeButton(firstButton, 0);
+    if (twoButtons) {
+        auto second = makeButton(secondButton, 1);
+        first->setPosition(panelSize.width / 2 - (first->getContentSize().width / 2 + 50), 50);
+        second->setPosition(panelSize.width / 2 + (second->getContentSize().width / 2 + 50), 50);
+    } else {
+        first->setPosition(panelSize.width / 2, 50);
+    }
+}
+
+void ToastBox::menuButtonCallback(eng::Ref* item) {
+    // The owner's answer may take the box out of the scene (and so release it).
+    eng::RefPtr<ToastBox> keepAlive(this);
+    Util* util = Util::getInstance();
+    if (util->soundEnabled) eng::AudioEngine::shared().play2d("sound/ui_base_2.mp3", false, 1.0f);
+    if (util->openToastBox == this) util->openToastBox = nullptr;
+    const int index = static_cast<eng::Node*>(item)->getTag();
+    if (buttonCallback_)
+        buttonCallback_(this, index);
+    else if (delegate)
+        delegate->clickedButtonAtIndex(this, index);
+    removeFromParentAndCleanup(true);
+}

@@ -1,0 +1,138 @@
+#include "Util.h"
+
+#include <climits>
+#include <memory>
+
+#include "engine/platform/HostBridge.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/SettingsStore.h"
+
+Util* Util::s_player = nullptr;
+
+namespace {
+
+// Owns the instance behind s_player; it outlives every scene of the process.
+std::unique_ptr<Util>& instanceHolder() {
+    static std::unique_ptr<Util> holder;
+    return holder;
+}
+
+eng::SettingsStore& store() {
+    return eng::SettingsStore::shared();
+}
+
+}  // namespace
+
+Util* Util::getInstance() {
+    if (!s_player) {
+        instanceHolder() = std::make_unique<Util>();
+        s_player = instanceHolder().get();
+    }
+    return s_player;
+}
+
+void Util::resetInstance() {
+    instanceHolder().reset();
+    s_player = nullptr;
+}
+
+Util::Util() {
+    init();
+}
+
+Util::~Util() {
+    // A box destroyed after the state (at process exit) must not reach through s_player.
+    if (s_player == this) s_player = nullptr;
+}
+
+void Util::init() {
+    soundEnabled = store().getBoolForKey("isBackSound", true);
+    gameAutoPlay = store().getBoolForKey("isGameAutoPlay", false);
+}
+
+void Util::savePopupInfo() {
+    auto& s = store();
+    const float stored = s.getFloatForKey("popup_setting_time", -1.0f);
+    if (stored < 0.0f) {
+        if (s.getIntegerForKey("popup_index", -1) >= 0) return;
+    } else if (s.getFloatForKey("popup_setting_time", 0.0f) == popupSettingTime) {
+        return;
+    }
+    s.setIntegerForKey("popup_index", 0);
+    s.setFloatForKey("interval_popup_time", 0.0f);
+    s.setFloatForKey("popup_setting_time", popupSettingTime);
+    s.flush();
+}
+
+bool Util::isTimeToShowPopup() {
+    const float last = store().getFloatForKey("interval_popup_time", 0.0f);
+    const float period = static_cast<float>(popupPeriod) * 3600000.0f;
+    return period + last < serverTime;
+}
+
+void Util::setPopupIndex(int index) {
+    const int n = static_cast<int>(popupList.size());
+    auto& s = store();
+    s.setIntegerForKey("popup_index", index >= 0 && index < n ? index : 0);
+    s.setFloatForKey("interval_popup_time", serverTime);
+    s.setFloatForKey("popup_setting_time", popupSettingTime);
+    s.flush();
+}
+
+int Util::getPopupIndex() {
+    return store().getIntegerForKey("popup_index", -1);
+}
+
+std::string Util::getLanguage() {
+    return store().getIntegerForKey("is_korean", 1) == 1 ? "korean" : "english";
+}
+
+std::string Util::getOS() {
+    return "android";
+}
+
+std::string Util::getImageName(const std::string& url) {
+    const auto png = url.find(".png");
+    if (png == std::string::npos || png == 0) return "";
+    const auto slash = url.rfind('/', png - 1);
+    if (slash == std::string::npos) return "";
+    std::string name = url.substr(slash + 1);
+    // A query string after ".png" may hold separators; such a name could leave the
+    // writable directory when joined to it.
+    if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") return "";
+    return name;
+}
+
+bool Util::isWifiConnected() {
+    return eng::HostBridge::shared().isWifiConnected();
+}
+
+bool Util::isNetWorkConnected() {
+    return eng::HostBridge::shared().isNetworkConnected();
+}
+
+int Util::getVersionCode() {
+    return eng::HostBridge::shared().getVersionCode(INT_MAX);
+}
+
+std::string Util::getPackageID() {
+    return eng::HostBridge::shared().getPackageID();
+}
+
+void Util::move_app(std::string target) {
+    eng::HostBridge::shared().moveAppStore(target);
+}
+
+void Util::openNativeWebView(std::string address) {
+    eng::HostBridge::shared().showWebView(address);
+}
+
+void Util::moveEventWebView(std::string address) {
+    eng::HostBridge::shared().moveWebView(address);
+}
+
+void Util::updateApp() {
+    eng::HostBridge::shared().forceUpdateApp();
+    // The loop that runs the scenes closes the app cleanly (exit status 0).
+    eng::SceneManager::shared().end();
+}
