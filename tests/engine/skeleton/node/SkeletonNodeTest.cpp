@@ -171,6 +171,16 @@ TEST_F(SkeletonNodeTest, NodesOfTheSameFilesShareOneParse) {
     EXPECT_NE(a->getSkeleton()->dataRef().get(), c->getSkeleton()->dataRef().get());
 }
 
+TEST_F(SkeletonNodeTest, AnotherResourceFolderLoadsItsOwnFiles) {
+    auto plain = rig();
+    eng::Files::shared().addSearchPath(BUSRIDE_SOURCE_DIR "/tests/fixtures/skeleton/alt/", true);
+    auto alt = rig();
+    ASSERT_FALSE(alt->isEmpty());
+    EXPECT_TRUE(alt->getSkeleton()->data().findAnimation("other"));
+    EXPECT_FALSE(plain->getSkeleton()->data().findAnimation("other"));
+    EXPECT_EQ(eng::SkeletonDataCache::shared().size(), 2u);
+}
+
 TEST_F(SkeletonNodeTest, SharedDataFollowsAClearedTextureCache) {
     auto a = rig();
     eng::TextureCache::shared().removeAllTextures();
