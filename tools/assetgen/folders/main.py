@@ -4,7 +4,7 @@ from gen.job import Job
 
 
 def start_bar():
-    return ui.button(190, 150, ui.GREEN, "START", 44)
+    return ui.button(220, 110, ui.GREEN, "START", 42)
 
 
 def jobs():

@@ -73,59 +73,80 @@ class Canvas:
             return shade(fill, -0.38)
         return rgba(outline)
 
+    def _paint(self, ops, margin=0):
+        """Run ImageDraw operations [(method, xy, kwargs)]. Opaque ones draw in place; with any
+        translucent colour they go through one small layer that is then blended, because
+        ImageDraw itself replaces pixels instead of blending them."""
+        colours = [c for _, _, kw in ops for k, c in kw.items() if k in ("fill", "outline") and c is not None]
+        if all(c[3] == 255 for c in colours):
+            for method, xy, kw in ops:
+                getattr(self.draw, method)(xy, **kw)
+            return
+        xs = [v for _, xy, _ in ops for v in xy[0::2]]
+        ys = [v for _, xy, _ in ops for v in xy[1::2]]
+        x0, y0 = max(0, int(min(xs) - margin - 2)), max(0, int(min(ys) - margin - 2))
+        x1 = min(self.img.width, int(max(xs) + margin + 3))
+        y1 = min(self.img.height, int(max(ys) + margin + 3))
+        if x1 <= x0 or y1 <= y0:
+            return
+        layer = Image.new("RGBA", (x1 - x0, y1 - y0), (0, 0, 0, 0))
+        d = ImageDraw.Draw(layer)
+        for method, xy, kw in ops:
+            shifted = [v - (x0 if i % 2 == 0 else y0) for i, v in enumerate(xy)]
+            getattr(d, method)(shifted, **kw)
+        self.img.alpha_composite(layer, (x0, y0))
+
+    def _styled(self, fill, outline, width):
+        edge = self._edge(fill, outline)
+        kw = dict(fill=rgba(fill) if fill is not None else None)
+        if edge is not None and width > 0:
+            kw.update(outline=edge, width=self._line_w(width))
+        return kw
+
     # -- shapes ----------------------------------------------------------------------
     def rect(self, x0, y0, x1, y1, fill, r=0, outline="auto", width=3):
         s = self.ss
         box = [x0 * s, y0 * s, x1 * s, y1 * s]
-        edge = self._edge(fill, outline)
-        kw = dict(fill=rgba(fill) if fill is not None else None)
-        if edge is not None and width > 0:
-            kw.update(outline=edge, width=self._line_w(width))
+        kw = self._styled(fill, outline, width)
         if r > 0:
-            self.draw.rounded_rectangle(box, radius=r * s, **kw)
+            kw["radius"] = r * s
+            self._paint([("rounded_rectangle", box, kw)])
         else:
-            self.draw.rectangle(box, **kw)
+            self._paint([("rectangle", box, kw)])
 
     def ellipse(self, cx, cy, rx, ry, fill, outline="auto", width=3):
         s = self.ss
         box = [(cx - rx) * s, (cy - ry) * s, (cx + rx) * s, (cy + ry) * s]
-        edge = self._edge(fill, outline)
-        kw = dict(fill=rgba(fill) if fill is not None else None)
-        if edge is not None and width > 0:
-            kw.update(outline=edge, width=self._line_w(width))
-        self.draw.ellipse(box, **kw)
+        self._paint([("ellipse", box, self._styled(fill, outline, width))])
 
     def circle(self, cx, cy, r, fill, outline="auto", width=3):
         self.ellipse(cx, cy, r, r, fill, outline, width)
 
     def poly(self, pts, fill, outline="auto", width=3):
-        edge = self._edge(fill, outline)
-        kw = dict(fill=rgba(fill) if fill is not None else None)
-        if edge is not None and width > 0:
-            kw.update(outline=edge, width=self._line_w(width))
-        self.draw.polygon(self._p(pts), **kw)
+        xy = [v for p in self._p(pts) for v in p]
+        self._paint([("polygon", xy, self._styled(fill, outline, width))], self._line_w(width))
 
     def line(self, pts, fill, width=3):
         w = self._line_w(width)
         p = self._p(pts)
-        self.draw.line(p, fill=rgba(fill), width=w, joint="curve")
+        col = rgba(fill)
         r = w / 2
-        for x, y in (p[0], p[-1]):
-            self.draw.ellipse([x - r, y - r, x + r, y + r], fill=rgba(fill))
+        ops = [("line", [v for q in p for v in q], dict(fill=col, width=w, joint="curve"))]
+        ops += [("ellipse", [x - r, y - r, x + r, y + r], dict(fill=col)) for x, y in (p[0], p[-1])]
+        self._paint(ops, w)
 
     def arc(self, cx, cy, rx, ry, start, end, fill, width=3):
         """Angles in degrees, 0 = right, clockwise (image space)."""
         s = self.ss
-        self.draw.arc([(cx - rx) * s, (cy - ry) * s, (cx + rx) * s, (cy + ry) * s], start, end,
-                      fill=rgba(fill), width=self._line_w(width))
+        box = [(cx - rx) * s, (cy - ry) * s, (cx + rx) * s, (cy + ry) * s]
+        self._paint([("arc", box, dict(start=start, end=end, fill=rgba(fill), width=self._line_w(width)))])
 
     def pie(self, cx, cy, rx, ry, start, end, fill, outline=None, width=3):
         s = self.ss
-        edge = self._edge(fill, outline)
-        kw = dict(fill=rgba(fill))
-        if edge is not None:
-            kw.update(outline=edge, width=self._line_w(width))
-        self.draw.pieslice([(cx - rx) * s, (cy - ry) * s, (cx + rx) * s, (cy + ry) * s], start, end, **kw)
+        box = [(cx - rx) * s, (cy - ry) * s, (cx + rx) * s, (cy + ry) * s]
+        kw = self._styled(fill, outline, width)
+        kw.update(start=start, end=end)
+        self._paint([("pieslice", box, kw)])
 
     def star(self, cx, cy, r_out, r_in, fill, points=5, rot=-90, outline="auto", width=3):
         pts = []

@@ -105,7 +105,7 @@ def menu_back():
     c.rect(-5, 380, W + 5, 520, (150, 154, 166), outline=None)
     for xx in range(0, W, 130):
         c.rect(xx + 20, 446, xx + 90, 456, (255, 255, 240), r=4, outline=None)
-    c.text(300, 70, "Bus Ride", 72, (255, 255, 255), stroke=5, stroke_fill=(240, 120, 70))
+    c.text(600, 80, "Bus Ride", 72, (255, 255, 255), stroke=5, stroke_fill=(240, 120, 70))
     return c.result()
 
 
@@ -114,11 +114,12 @@ def select_back():
     c.vgradient(0, 0, W, H, (180, 230, 255), (230, 248, 255))
     scenery.sparkles(c, W, 200, 3, 16, (255, 255, 255))
     c.rect(-5, 420, W + 5, H + 5, GRASS, outline=None)
+    # the buses stand 370 points below the top at scale 0.36: wheels touch y 474 here
     for i in range(4):
         x = 177 + i * 223
-        c.ellipse(x, 430, 100, 26, shade(GRASS, -0.2), outline=None)
-        c.rect(x - 90, 470, x + 90, 520, BUSES[i]["body"], r=24, width=4)
-        c.text(x, 496, ["빨강", "초록", "파랑", "노랑"][i], 26, (255, 255, 255), stroke=2,
+        c.ellipse(x, 474, 104, 22, shade(GRASS, -0.2), outline=None)
+        c.rect(x - 80, 520, x + 80, 566, BUSES[i]["body"], r=22, width=4)
+        c.text(x, 544, ["빨강", "초록", "파랑", "노랑"][i], 26, (255, 255, 255), stroke=2,
                stroke_fill=shade(BUSES[i]["body"], -0.5))
     c.text(512, 80, "어떤 버스를 탈까요?  Which bus?", 40, (255, 255, 255), stroke=4, stroke_fill=(90, 150, 230))
     return c.result()

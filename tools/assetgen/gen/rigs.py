@@ -4,6 +4,8 @@ Each builder returns a spine.Skeleton; the folder modules only choose paths. Ori
 the menu group, dashboard objects and weather overlays are centred on their origin; standing
 figures and animals stand on it; seated figures sit on it.
 """
+import math
+
 from PIL import Image
 
 from . import animals, bus, people, scenery
@@ -67,15 +69,25 @@ def highlight():
     node places the skeleton by its origin or by the centre of its bounds."""
     sk = Skeleton()
     g = sk.bone("glow", "root", 114, -93)
-    c = Canvas(300, 300, ss=2)
+    # A hollow halo: the highlight is drawn over the bus, which must stay in sight.
+    c = Canvas(320, 320, ss=2)
     glow = c.layer()
-    glow.circle(150, 150, 120, (255, 240, 140, 220), outline=None)
-    c.merge(glow, blur=18)
-    for i in range(12):
-        c.star(150, 150, 146, 60, (255, 250, 200, 110), points=12, rot=i * 2.5, outline=None)
-    c.circle(150, 150, 70, (255, 255, 230, 140), outline=None)
+    glow.circle(160, 160, 136, (255, 236, 120, 230), outline=None)
+    c.merge(glow, blur=10)
+    hole = Canvas(320, 320, ss=2)
+    hole.circle(160, 160, 118, (0, 0, 0, 255), outline=None)
+    hole_mask = hole.result().getchannel("A")
+    img = c.result()
+    alpha = Image.composite(Image.new("L", img.size, 0), img.getchannel("A"), hole_mask)
+    img.putalpha(alpha)
+    rays = Canvas(320, 320, ss=2)
+    for i in range(8):
+        ang = math.radians(i * 45)
+        rays.star(160 + math.cos(ang) * 140, 160 + math.sin(ang) * 140, 16, 6, (255, 255, 255), points=4,
+                  outline=None)
+    img.alpha_composite(rays.result())
     sk.slot("glow", g, "glow", additive=True)
-    sk.region("glow", "glow", c.result())
+    sk.region("glow", "glow", img)
     t = sk.bone("balance", "root", -114, 93)
     sk.slot("balance", t, "balance")
     sk.region("balance", "balance", Image.new("RGBA", (4, 4)), sx=75, sy=75)
