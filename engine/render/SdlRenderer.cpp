@@ -115,8 +115,8 @@ void SdlRenderer::beginFrame(Color4B clear) {
 void SdlRenderer::drawQuads(Texture* texture, const Vertex* vertices, int quadCount,
                             BlendMode blend) {
     if (quadCount <= 0) return;
-    if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
-    batchTexture_ = texture;
+    if (!batch_.empty() && (texture != batchTexture_.get() || blend != batchBlend_)) flush();
+    if (texture != batchTexture_.get()) batchTexture_ = texture;
     batchBlend_ = blend;
     const std::size_t first = batch_.size();
     batch_.insert(batch_.end(), vertices, vertices + std::size_t(quadCount) * 4);
@@ -149,7 +149,7 @@ void SdlRenderer::flush() {
         }
     }
     // A size-only texture (made before any renderer was set) draws as plain colour.
-    auto* sdlTexture = dynamic_cast<SdlTexture*>(batchTexture_);
+    auto* sdlTexture = dynamic_cast<SdlTexture*>(batchTexture_.get());
     SDL_Texture* handle = sdlTexture ? sdlTexture->handle() : white_->handle();
     ++stats_.drawCalls;
     if (options_.submitDraws) {

@@ -79,8 +79,8 @@ class SdlRenderer : public Renderer {
     bool softwareRaster_ = false;
 
     std::vector<Vertex> batch_;
-    std::vector<int> indices_;  // 0,1,2, 0,2,3 per quad, grown on demand
-    Texture* batchTexture_ = nullptr;
+    std::vector<int> indices_;      // 0,1,2, 0,2,3 per quad, grown on demand
+    RefPtr<Texture> batchTexture_;  // held until the run is sent
     BlendMode batchBlend_ = BlendMode::Alpha;
     RenderStats stats_;
 
