@@ -23,12 +23,16 @@ RefPtr<Node> Node::create() {
 Node::Node()
     : scheduler_(&SceneManager::shared().getScheduler()),
       actionManager_(&SceneManager::shared().getActionManager()),
-      dispatcher_(&SceneManager::shared().getEventDispatcher()) {}
+      dispatcher_(&SceneManager::shared().getEventDispatcher()),
+      generation_(SceneManager::sharedGeneration()) {}
 
 Node::~Node() {
-    actionManager_->removeAllActionsFromTarget(this);
-    scheduler_->unscheduleAllForTarget(this);
-    dispatcher_->removeEventListenersForTarget(this);
+    // A node that outlived its scene manager (held past a test's reset) has nothing left there.
+    if (generation_ == SceneManager::sharedGeneration()) {
+        actionManager_->removeAllActionsFromTarget(this);
+        scheduler_->unscheduleAllForTarget(this);
+        dispatcher_->removeEventListenersForTarget(this);
+    }
     for (auto& c : children_) c->parent_ = nullptr;
 }
 

@@ -245,6 +245,7 @@ class Node : public Ref {
     Scheduler* scheduler_;
     ActionManager* actionManager_;
     EventDispatcher* dispatcher_;
+    std::uint64_t generation_;  // of the scene manager that owns the three above
 };
 
 }  // namespace eng

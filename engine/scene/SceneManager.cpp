@@ -12,11 +12,17 @@ std::unique_ptr<SceneManager>& sharedSlot() {
     static std::unique_ptr<SceneManager> instance;
     return instance;
 }
+// Which shared instance is alive (0: none), so nodes that outlive one leave it alone.
+std::uint64_t g_sharedGeneration = 0;
+std::uint64_t g_lastGeneration = 0;
 }  // namespace
 
 SceneManager& SceneManager::shared() {
     auto& slot = sharedSlot();
-    if (!slot) slot = std::make_unique<SceneManager>();
+    if (!slot) {
+        slot = std::make_unique<SceneManager>();
+        slot->generation_ = g_sharedGeneration = ++g_lastGeneration;
+    }
     return *slot;
 }
 
@@ -32,10 +38,15 @@ SceneManager::SceneManager() : actionManager_(make<ActionManager>()) {
     scheduler_.scheduleUpdate(am, Scheduler::kSystemPriority, [am](float dt) { am->update(dt); });
 }
 
+std::uint64_t SceneManager::sharedGeneration() {
+    return g_sharedGeneration;
+}
+
 SceneManager::~SceneManager() {
     next_ = nullptr;
     exitRunningScene();
     scheduler_.unscheduleAllForTarget(actionManager_.get());
+    if (generation_ != 0 && generation_ == g_sharedGeneration) g_sharedGeneration = 0;
 }
 
 void SceneManager::runWithScene(RefPtr<Scene> scene) {

@@ -33,6 +33,9 @@ class SceneManager {
     // Destroys the shared instance (running scene included) and starts a fresh one; for
     // test isolation. Nodes made before must be gone by then.
     static void resetShared();
+    // Changes with every shared instance; 0 while there is none. Nodes remember the one
+    // they were made under and do not reach into a destroyed one.
+    static std::uint64_t sharedGeneration();
 
     SceneManager();
     ~SceneManager();
@@ -120,6 +123,7 @@ class SceneManager {
     void exitRunningScene();
     void deliverQueuedInput();
 
+    std::uint64_t generation_ = 0;
     Scheduler scheduler_;
     RefPtr<ActionManager> actionManager_;
     EventDispatcher dispatcher_;

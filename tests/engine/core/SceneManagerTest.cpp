@@ -222,3 +222,21 @@ TEST(Harness, StartsEachTestFromCleanGlobalState) {
     EXPECT_EQ(MainThreadQueue::shared().pendingCount(), 0u);
     EXPECT_TRUE(h.logLines().empty());
 }
+
+TEST(SceneManager, ANodeThatOutlivesItsSceneManagerIsDestroyedSafely) {
+    RefPtr<Node> survivor;
+    {
+        Harness h;
+        auto scene = Scene::create();
+        h.run(scene);
+        survivor = Node::create();
+        scene->addChild(survivor);
+        survivor->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+        survivor->schedule([](float) {}, 0, "t");
+        h.advance(0.1);
+    }
+    EXPECT_EQ(survivor->getParent(), nullptr);
+    survivor = nullptr;  // must not reach into the destroyed scheduler or action manager
+    Harness h;
+    h.advance(0.1);
+}
