@@ -124,6 +124,23 @@ TEST_F(NodeRender, SpriteCoversItsBoxAroundItsPosition) {
     EXPECT_EQ(at(100, 43), kClear);
 }
 
+TEST_F(NodeRender, SpriteColourAndOpacityTintThePicture) {
+    picture("white.png", 10, 10, [](int, int) { return Color4B(255, 255, 255, 255); });
+    auto tinted = Sprite::create("white.png");
+    tinted->setColor({255, 128, 0});
+    tinted->setPosition(100, 100);
+    auto faded = Sprite::create("white.png");
+    faded->setOpacity(64);
+    faded->setPosition(200, 100);
+    scene_->addChild(tinted);
+    scene_->addChild(faded);
+    frame();
+    EXPECT_EQ(at(100, 100), Color4B(255, 128, 0, 255));
+    const Color4B f = at(200, 100);
+    EXPECT_NEAR(f.r, 64, 2);  // white at a quarter over black
+    EXPECT_EQ(f.r, f.b);
+}
+
 TEST_F(NodeRender, RotatedAndScaledSpriteTurnsClockwise) {
     picture("bar.png", 40, 10, [](int x, int) { return halves(x, 40); });
     auto s = Sprite::create("bar.png");
