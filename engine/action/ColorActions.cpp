@@ -1,7 +1,6 @@
 #include "engine/action/ColorActions.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/scene/Node.h"
 
@@ -11,8 +10,8 @@ namespace {
 // Eased progress may leave 0..1; the channel stays in 0..255.
 std::uint8_t mix(std::uint8_t from, std::uint8_t to, float t) {
     if (t == 1.0f) return to;
-    const float v = std::round(from + (float(to) - float(from)) * t);
-    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
+    const float v = std::clamp(from + (float(to) - float(from)) * t, 0.0f, 255.0f);
+    return static_cast<std::uint8_t>(v + 0.5f);  // rounds half up; v is never negative
 }
 }  // namespace
 

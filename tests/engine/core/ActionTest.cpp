@@ -6,6 +6,7 @@
 
 #include "engine/action/Actions.h"
 #include "engine/media/Animation.h"
+#include "engine/media/AnimationCache.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -477,4 +478,23 @@ TEST(Action, AnimateShowsEachFrameForItsDelayAndEndsOnTheLast) {
     st.h.advance(1);
     EXPECT_EQ(shown(), 3);
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
+}
+
+TEST(Action, AnimationFromTheCacheCanPutTheOriginalFrameBack) {
+    Stage st;
+    NullRenderer r;
+    auto tex = r.createTexture(32, 16, nullptr);
+    auto still = SpriteFrame::create(tex, Rect(0, 0, 16, 16));
+    auto moving = SpriteFrame::create(tex, Rect(16, 0, 16, 16));
+    auto animation = Animation::create({moving}, 0.2f);
+    animation->setRestoreOriginalFrame(true);
+    AnimationCache::shared().addAnimation(animation, "wave");
+    auto sprite = Sprite::createWithSpriteFrame(still);
+    st.scene->addChild(sprite);
+    sprite->runAction(Animate::create(AnimationCache::shared().getAnimation("wave")));
+    st.h.advance(0.1);
+    EXPECT_TRUE(sprite->isFrameDisplayed(moving));
+    st.h.advance(0.2);
+    EXPECT_TRUE(sprite->isFrameDisplayed(still));
+    EXPECT_EQ(AnimationCache::shared().getAnimation("none"), nullptr);
 }

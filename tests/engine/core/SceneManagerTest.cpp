@@ -240,3 +240,25 @@ TEST(SceneManager, ANodeThatOutlivesItsSceneManagerIsDestroyedSafely) {
     Harness h;
     h.advance(0.1);
 }
+
+TEST(SceneManager, AFadeMadeByHandRunsLikeTheShortcut) {
+    Lines log;
+    Harness h;
+    h.run(make<TrackedScene>(&log, "a"));
+    auto b = make<TrackedScene>(&log, "b");
+    Scene* bRaw = b.get();
+    h.manager().replaceScene(TransitionFade::create(0.5f, std::move(b)));
+    h.advance(0.25);
+    EXPECT_NE(h.runningScene(), bRaw);
+    h.advance(0.3);
+    EXPECT_EQ(h.runningScene(), bRaw);
+    EXPECT_EQ(log, (Lines{"a enter", "b enter", "a exit", "a destroyed"}));
+}
+
+TEST(SceneManager, RunWithSceneWhileOneRunsReplacesIt) {
+    Lines log;
+    Harness h;
+    h.run(make<TrackedScene>(&log, "a"));
+    h.run(make<TrackedScene>(&log, "b"));
+    EXPECT_EQ(log, (Lines{"a enter", "a exit", "a destroyed", "b enter"}));
+}
