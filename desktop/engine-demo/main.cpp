@@ -129,9 +129,7 @@ class DemoApp : public eng::Application {
 };
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: engine-demo [--headless] [--fast] [--seconds S] [--screenshot PATH] "
-                 "[--renderer software|opengl]\n");
+    std::fprintf(stderr, "usage: engine-demo [options]\n%s", eng::DesktopOptions::usage());
     return 2;
 }
 
@@ -139,26 +137,8 @@ int usage() {
 
 int main(int argc, char** argv) {
     eng::DesktopOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "--headless") {
-            options.headless = true;
-        } else if (a == "--fast") {
-            options.fast = true;
-        } else if (a == "--seconds" && hasValue) {
-            options.runSeconds = std::atof(argv[++i]);
-        } else if (a == "--screenshot" && hasValue) {
-            options.screenshotPath = argv[++i];
-        } else if (a == "--renderer" && hasValue) {
-            const std::string r = argv[++i];
-            if (r != "software" && r != "opengl") return usage();
-            options.driver = r == "opengl" ? eng::SdlRendererOptions::Driver::OpenGL
-                                           : eng::SdlRendererOptions::Driver::Software;
-        } else {
-            return usage();
-        }
-    }
+    for (int i = 1; i < argc; ++i)
+        if (!options.parseArgument(argc, argv, i)) return usage();
     // A headless run needs an end: three seconds of game time unless told otherwise.
     if (options.headless && options.runSeconds <= 0) options.runSeconds = 3;
     if (options.headless) options.fast = true;
