@@ -1,0 +1,93 @@
+// The game's online services: the init-data request and its answer (into Util and the
+// picture queue), the promotion pictures, the show/click/event reports, and the optional
+// certificate bundle refresh before the init request. The RPC and content servers' base
+// addresses are process settings (the desktop program sets them from its options).
+// Depends on Util, Parameter, MyDownloader, engine/net, engine/store, engine/media (Files).
+// Main thread only; HTTP answers and downloader outcomes arrive there.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MyDownloader.h"
+#include "MyDownloaderDelegate.h"
+
+namespace eng {
+class HttpClient;
+class HttpResponse;
+}  // namespace eng
+
+class CommonRPC : public MyDownloaderDelegate {
+  public:
+    using ResultCallback = std::function<void(bool)>;
+
+    // The process-wide instance, made on first use by whoever needs it; never destroyed
+    // while the game runs.
+    static CommonRPC* _instance;
+    static CommonRPC* getInstance();
+    // Tests only: drops the instance; answers still in flight for it are ignored.
+    static void destroyInstance();
+
+    // Base addresses such as "http://127.0.0.1:2021" (a trailing "/" is dropped); both
+    // default to http://127.0.0.1:2021. An empty text goes back to the default.
+    static void setRpcServer(const std::string& baseUrl);
+    static void setContentServer(const std::string& baseUrl);
+    static std::string rpcServer();
+    static std::string contentServer();
+
+    CommonRPC();
+    ~CommonRPC() override;
+    CommonRPC(const CommonRPC&) = delete;
+    CommonRPC& operator=(const CommonRPC&) = delete;
+
+    // --- init data ---
+    // Replaces the callback, then sends the init request.
+    void startNetwork(ResultCallback callback);
+    void setCallback(ResultCallback callback);
+    void requestInitData();
+    void onHttpInitResultData(eng::HttpClient* client, eng::HttpResponse* response);
+    // Steps of the answer handler after the transport checks: parses the answer text and
+    // applies it to Util and downloadList; an answer that is not JSON changes nothing.
+    void applyInitData(const std::string& answer);
+
+    // --- promotion pictures and reports ---
+    // Fetches downloadList's pictures one after another into the writable directory
+    // (skipping those on disk), then reports true; a failed picture reports false and
+    // stays first in the list.
+    void requestImageDownload();
+    void resultImageDownload(eng::HttpClient* client, eng::HttpResponse* response);
+    // action "show" or "click"; any other action is not sent.
+    void setUserAction(const std::string& action, const std::string& package, const std::string& os,
+                       const std::string& country, int home, int list, int banner, int popup,
+                       const std::string& targetPackage);
+    void setEventAction(const std::string& package, const std::string& os,
+                        const std::string& country, const std::string& type,
+                        const std::string& eventName);
+
+    // --- certificate bundle refresh; ends in requestInitData or resultCallback(false) ---
+    void checkSSLFile();
+    void requestSSLVersion();
+    void onHttpRequestSSLVersionCompleted(eng::HttpClient* client, eng::HttpResponse* response);
+    void downloadSSLFILE();
+
+    void onError(MyDownloader::ErrorCode code) override;
+    void onProgress(int percent) override;
+    void onSuccess() override;
+
+    // Picture URLs still to fetch; the first is the next (or the one in flight).
+    std::vector<std::string> downloadList;
+    ResultCallback resultCallback;
+
+  private:
+    using Handler = void (CommonRPC::*)(eng::HttpClient*, eng::HttpResponse*);
+    void send(bool post, const std::string& url, std::string body, Handler handler);
+    void report(bool result);
+    void releaseDownloader();
+
+    // Kept until it has called back, then released.
+    std::unique_ptr<MyDownloader> sslDownloader_;
+    // Answers hold it weakly: none reaches an object that is gone.
+    std::shared_ptr<char> alive_;
+};

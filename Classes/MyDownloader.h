@@ -1,0 +1,63 @@
+// Fetches one zip archive into a directory with the engine's file downloader, unpacks it
+// there on a detached worker thread (minizip), deletes the archive and tells its delegate
+// the outcome on the main thread. Entries that would land outside the directory (absolute
+// names, ".." components, symbolic links) are skipped. Depends on engine/net, engine/time
+// (MainThreadQueue), minizip. Main thread, except the worker's unpacking.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace eng {
+class FileDownloader;
+}
+
+class MyDownloaderDelegate;
+
+class MyDownloader {
+  public:
+    enum ErrorCode {
+        DOWNLOAD_FAILED = 1,  // the transfer failed
+        UNZIP_FAILED = 2,     // the archive cannot be opened or its directory read
+    };
+
+    // storagePath ends with "/": the archive and its entries go directly below it.
+    MyDownloader(const std::string& url, const std::string& storagePath);
+    // Cancels a transfer in flight; an unpacking already running finishes, but its outcome
+    // is no longer reported, so the object may go at any time.
+    ~MyDownloader();
+    MyDownloader(const MyDownloader&) = delete;
+    MyDownloader& operator=(const MyDownloader&) = delete;
+
+    // Not owned; must stay valid until it has been told the outcome or this object is gone.
+    void setDelegate(MyDownloaderDelegate* delegate);
+
+    // Starts the transfer. False when nothing was started (the storage directory cannot be
+    // made, logged; the delegate then hears nothing) or after pause().
+    bool download();
+    // Unpacks the downloaded archive and reports the outcome through the main-thread queue;
+    // what the worker thread runs.
+    void downloadAndUncompress();
+    // Unpacks storage path + name into the storage path and deletes the archive on every
+    // path. False when the archive cannot be opened or its directory cannot be read; an
+    // extraction that ends early on a bad entry still counts as done.
+    bool uncompress(const std::string& name);
+    // One directory, mode 0777 under the process umask; true when made or already there.
+    static bool createDirectory(const std::string& path);
+    // Cancels the transfer (the object cannot download again) and returns true, unless
+    // unpacking has begun: then nothing changes and the current isPause is returned.
+    bool pause();
+
+    // Process-wide, reset by every construction; isCompress is set when unpacking begins
+    // (read on the main thread, written by the worker), isPause when pause() cancelled.
+    static std::atomic<bool> isPause;
+    static std::atomic<bool> isCompress;
+
+  private:
+    struct Job;
+    static void runWorker(const std::shared_ptr<Job>& job);
+
+    std::unique_ptr<eng::FileDownloader> downloader_;
+    std::shared_ptr<Job> job_;
+};
