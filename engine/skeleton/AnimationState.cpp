@@ -10,6 +10,8 @@ namespace {
 
 // A tiny loop with a huge step would otherwise report thousands of loops in one frame.
 constexpr long kMaxLoopsPerStep = 1000;
+// Shorter loops count as having no length (they complete on every step).
+constexpr float kShortestLoop = 1e-6f;
 
 }  // namespace
 
@@ -185,18 +187,20 @@ void AnimationState::progress(TrackEntry& entry, float from, float to, bool endi
     const bool first = !entry.eventsStarted_;
     entry.eventsStarted_ = true;
 
-    if (entry.loop_ && length > 0) {
-        long c0 = long(std::floor(from / length));
-        const long c1 = long(std::floor(to / length));
-        if (c1 - c0 > kMaxLoopsPerStep) c0 = c1 - kMaxLoopsPerStep;
-        for (long c = c0; c <= c1; ++c) {
-            const float base = float(c) * length;
-            const float lo = (c == c0 && !(first && from == 0)) ? start + (from - base) : -1.f;
-            const float hi = c == c1 ? start + (to - base) : start + length;
+    if (entry.loop_ && length > kShortestLoop) {
+        // Loops counted as trackTime / length in float, as callers compute them, then held
+        // in double with a capped count so no length or time overflows an integer.
+        const double q1 = std::floor(to / length);
+        const long loops =
+            long(std::min(q1 - double(std::floor(from / length)), double(kMaxLoopsPerStep)));
+        for (long k = 0; k <= loops; ++k) {
+            const float base = float((q1 - double(loops - k)) * length);
+            const float lo = (k == 0 && !(first && from == 0)) ? start + (from - base) : -1.f;
+            const float hi = k == loops ? start + (to - base) : start + length;
             // An entry handing over exactly at a loop's end never starts the next loop.
-            const bool nextLoopUnstarted = ending && c > c0 && to == base;
-            if ((c > c0 || to > from || first) && !nextLoopUnstarted) fireEvents(lo, hi);
-            if (c < c1) post(AnimationEventType::Complete, ref);
+            const bool nextLoopUnstarted = ending && k > 0 && to == base;
+            if ((k > 0 || to > from || first) && !nextLoopUnstarted) fireEvents(lo, hi);
+            if (k < loops) post(AnimationEventType::Complete, ref);
         }
         return;
     }

@@ -4,6 +4,7 @@
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <set>
 #include <span>
@@ -39,6 +40,16 @@ float number(const Value& obj, const char* key, float fallback) {
     if (!v) return fallback;
     if (!v->IsNumber()) fail(std::string("\"") + key + "\" is not a number");
     return float(v->GetDouble());
+}
+
+// Whole numbers outside the int range are clamped rather than converted out of range.
+int integer(const Value& obj, const char* key, int fallback) {
+    const Value* v = member(obj, key);
+    if (!v) return fallback;
+    if (v->IsInt()) return v->GetInt();
+    if (!v->IsNumber()) fail(std::string("\"") + key + "\" is not a number");
+    const double d = std::clamp(v->GetDouble(), double(INT_MIN), double(INT_MAX));
+    return int(d);
 }
 
 std::string string(const Value& obj, const char* key, const std::string& fallback = {}) {
@@ -255,7 +266,7 @@ class Reader {
             const Value& e = requireObject(m.value, "event");
             EventData ev;
             ev.name = m.name.GetString();
-            ev.intValue = int(number(e, "int", 0));
+            ev.intValue = integer(e, "int", 0);
             ev.floatValue = number(e, "float", 0);
             ev.stringValue = string(e, "string");
             ev.audioPath = string(e, "audio");
@@ -478,7 +489,7 @@ class Reader {
             EventKey e;
             e.time = number(*k, "time", 0);
             e.event = index;
-            e.intValue = int(number(*k, "int", float(d.intValue)));
+            e.intValue = integer(*k, "int", d.intValue);
             e.floatValue = number(*k, "float", d.floatValue);
             e.stringValue = string(*k, "string", d.stringValue);
             e.volume = number(*k, "volume", d.volume);
