@@ -187,8 +187,19 @@ TextImage FontRasterizer::rasterize(const Font& font, const TextLayout& layout,
     image.width = layout.width;
     image.height = layout.height;
     const std::size_t pixels = std::size_t(image.width) * image.height;
-    image.rgba.assign(pixels * 4, 0);
     if (pixels == 0) return image;
+    // Clear pixels carry the outermost layer's colour, so linear sampling at the edges
+    // blends towards that colour rather than towards black.
+    const Color4B edge = style.shadow             ? style.shadowColor
+                         : style.outlineWidth > 0 ? style.outlineColor
+                                                  : style.textColor;
+    image.rgba.resize(pixels * 4);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        image.rgba[i * 4] = edge.r;
+        image.rgba[i * 4 + 1] = edge.g;
+        image.rgba[i * 4 + 2] = edge.b;
+        image.rgba[i * 4 + 3] = 0;
+    }
 
     std::vector<std::uint8_t> fill(pixels, 0);
     Font::GlyphBitmap glyph;

@@ -168,3 +168,17 @@ TEST(FontCache, SharesFacesAndLogsAMissingFontOnce) {
     EXPECT_EQ(FontCache::shared().font("no/such/font.ttf", 30).get(), nullptr);
     EXPECT_EQ(capture.lines().size(), 1u);
 }
+
+TEST(FontRasterizer, EdgePixelsKeepTheTextColourSoFilteringLeavesNoDarkFringe) {
+    TextStyle style;
+    style.textColor = {200, 100, 50, 255};
+    TextImage img = draw("Soft edges", style);
+    int partial = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const Color4B c = at(img, x, y);
+            partial += c.a > 0 && c.a < 255;
+            ASSERT_EQ(Color4B(c.r, c.g, c.b, 0), Color4B(200, 100, 50, 0)) << x << "," << y;
+        }
+    EXPECT_GT(partial, 20);  // antialiased edges exist and carry the colour
+}
