@@ -34,7 +34,7 @@ def body(idx, zoom=1.0):
     for sx in (1, -1):
         c.circle(200 + sx * 112, 282, 27, trim, width=4)
         c.circle(200 + sx * 112 - 8, 274, 8, (255, 255, 255, 210), outline=None)
-        c.ellipse(200 + sx * 66, 252, 20, 11, (255, 150, 160, 170), outline=None)
+        c.ellipse(200 + sx * 66, 252, 20, 11, (255, 175, 185), outline=None)
     c.rect(50, 324, 350, 354, shade(col, -0.3), r=15, width=3)
     return c.result()
 

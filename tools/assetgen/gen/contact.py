@@ -1,6 +1,7 @@
-"""Contact sheets: one labelled grid of every picture per top-level folder, for review.
+"""Contact sheets: one labelled grid of every picture per top-level folder, posed skeletons
+per folder, and whole-screen mock-ups (stages.png), for review.
 
-A sheet is redrawn only when the bytes of one of its pictures changed.
+A sheet is redrawn only when the bytes of one of its files changed.
 """
 import hashlib
 import os
@@ -8,7 +9,7 @@ from concurrent.futures import ProcessPoolExecutor
 
 from PIL import Image, ImageDraw
 
-from . import preview
+from . import preview, stages
 from .canvas import font
 
 CELL_W, CELL_H, THUMB_H, COLS = 200, 170, 140, 8
@@ -74,10 +75,13 @@ def update(out, produced, previous, workers):
         if previous.get(folder) != digests[folder] or not os.path.exists(
                 os.path.join(out, "_contact", folder + ".png")):
             todo.append((out, folder, files))
-    if todo:
+    screens = os.path.join(out, "_contact", "stages.png")
+    if todo or not os.path.exists(screens):
         with ProcessPoolExecutor(max_workers=workers) as pool:
             pics = [t for t in todo if not t[1].startswith("skeletons_")]
             rigs = [t for t in todo if t[1].startswith("skeletons_")]
+            mockups = pool.submit(stages.sheet, out, screens)
             list(pool.map(_sheet, pics))
             list(pool.map(_skeleton_sheet, rigs))
+            mockups.result()
     return digests

@@ -39,7 +39,7 @@ def opening(idx, night, kind):
     stop = scenery.stop_sign(False, night)
     c.paste(stop, 690, 220, 1.1)
     for n in range(2):
-        kid = people.picture(idx * 3 + n, guest=idx in (0, 3), snow=kind == "snow")
+        kid = people.picture(idx * 3 + n, guest=idx in (0, 3), snow=kind == "snow", umbrella=kind in ("rain", "wet"))
         if night:
             kid = scenery.night_tint(kid, 0.3)
         c.paste(kid, 740 + n * 110, 290, 0.9)

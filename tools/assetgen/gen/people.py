@@ -120,9 +120,9 @@ def figure(seed, guest=False, seated=False, snow=False):
         layers[side] = a
         shoulders[side] = (sxp - ox, oy - sy)
     u = new()
-    ux, uy = ox + 58, top - 90
+    ux, uy = ox + 58, top - 66
     u.line([(ux, uy), (ux, top + 60)], (90, 70, 60), 5)
-    u.pie(ux, uy + 10, 82, 56, 180, 360, (255, 120, 150) if seed % 2 else (120, 190, 255), width=4)
+    u.pie(ux, uy + 10, 74, 50, 180, 360, (255, 120, 150) if seed % 2 else (120, 190, 255), width=4)
     layers["umbrella"] = u
     layers = {k: v.result() for k, v in layers.items()}
     if seated:
@@ -132,10 +132,12 @@ def figure(seed, guest=False, seated=False, snow=False):
     return layers, (ox, oy), shoulders, (0, oy - head_y)
 
 
-def picture(seed, guest=False, seated=False, snow=False, mood="smile"):
+def picture(seed, guest=False, seated=False, snow=False, mood="smile", umbrella=False):
     """The figure flattened, for cards and cover pictures."""
     layers, origin, _, _ = figure(seed, guest, seated, snow)
     order = ["legs", "arm_l", "arm_r", "torso", "head", "eyes_open", "mouth_" + mood]
+    if umbrella:
+        order.append("umbrella")
     img = layers["legs"].copy()
     for k in order[1:]:
         img.alpha_composite(layers[k])

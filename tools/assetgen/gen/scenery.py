@@ -210,13 +210,13 @@ def stop_sign(left, night):
     """The bus stop: a round sign with a little bus on a pole, and a bench."""
     dim = -0.4 if night else 0
     c = Canvas(150, 280)
-    px = 40 if not left else 110
+    px = 52 if not left else 98
     c.rect(px - 7, 60, px + 7, 276, shade((120, 130, 150), dim), r=5)
     if night:
         g = c.layer()
         g.circle(px, 54, 60, (255, 240, 160, 120), outline=None)
         c.merge(g, blur=6)
-    c.circle(px, 54, 46, shade((60, 150, 240), dim), width=5)
+    c.circle(px, 54, 44, shade((60, 150, 240), dim), width=5)
     c.circle(px, 54, 36, shade((255, 255, 255), dim), outline=None)
     c.rect(px - 22, 36, px + 22, 68, shade((240, 86, 74), dim), r=8, width=3)
     c.rect(px - 16, 42, px + 16, 54, shade((170, 226, 255), dim), r=4, width=2)
