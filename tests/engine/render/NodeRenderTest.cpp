@@ -17,6 +17,7 @@
 #include "engine/media/Files.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
@@ -361,4 +362,37 @@ TEST_F(NodeRender, MissingFontGivesAnEmptyLabelAndOneLogLine) {
     scene_->addChild(label);
     frame();
     EXPECT_EQ(capture.lines().size(), 1u);
+}
+
+TEST(LabelPicture, IsMadeOnceAndRemadeOnlyWhenTextOrStyleChange) {
+    SceneManager::resetShared();
+    NullRenderer renderer;
+    renderer.setRecording(true);
+    auto& sm = SceneManager::shared();
+    sm.setRenderer(&renderer);
+    auto scene = Scene::create();
+    auto label = Label::createWithTTF("one", kFont, 20);
+    scene->addChild(label);
+    sm.runWithScene(scene);
+    auto shown = [&]() -> RefPtr<Texture> {
+        sm.step(0);
+        return renderer.lastFrameQuads().empty() ? nullptr : renderer.lastFrameQuads()[0].texture;
+    };
+    RefPtr<Texture> first = shown();
+    ASSERT_TRUE(first);
+    label->setPosition(300, 200);
+    label->setOpacity(100);
+    EXPECT_EQ(shown().get(), first.get());  // moving or fading keeps the picture
+    label->setString("two");
+    RefPtr<Texture> second = shown();
+    EXPECT_NE(second.get(), first.get());
+    label->setTextColor({1, 2, 3, 255});
+    RefPtr<Texture> third = shown();
+    EXPECT_NE(third.get(), second.get());
+    label->enableOutline({0, 0, 0, 255}, 1);
+    EXPECT_NE(shown().get(), third.get());
+    sm.setRenderer(nullptr);
+    scene = nullptr;
+    label = nullptr;
+    SceneManager::resetShared();
 }
