@@ -21,6 +21,21 @@ RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& f
     return label;
 }
 
+RefPtr<Label> Label::create(const std::string& text, const std::string& fontFile, float fontSize,
+                            const TextStyle& style) {
+    auto label = make<Label>();
+    label->text_ = text;
+    label->fontSize_ = fontSize;
+    label->style_ = style;
+    label->setFontFile(fontFile);
+    return label;
+}
+
+void Label::setStyle(const TextStyle& style) {
+    style_ = style;
+    relayout();
+}
+
 Label::Label() {
     setAnchorPoint({0.5f, 0.5f});
 }

@@ -21,6 +21,10 @@ class Label : public Node {
                                        float fontSize, const Size& dimensions = {},
                                        TextHAlign hAlign = TextHAlign::Left,
                                        TextVAlign vAlign = TextVAlign::Top);
+    // Every setting at once: font, size and a style (colour, alignment, dimensions,
+    // outline, shadow, kerning, line height).
+    static RefPtr<Label> create(const std::string& text, const std::string& fontFile,
+                                float fontSize, const TextStyle& style);
     Label();
     ~Label() override;
 
@@ -58,6 +62,7 @@ class Label : public Node {
     float getLineHeight() const;
     int getStringNumLines() const { return int(layout_.lines.size()); }
     const TextStyle& getStyle() const { return style_; }
+    void setStyle(const TextStyle& style);
 
     void draw(Renderer& renderer, const Affine& toPixels) override;
 

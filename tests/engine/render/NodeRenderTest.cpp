@@ -351,6 +351,29 @@ TEST_F(NodeRender, LabelOutlineAndShadowAreDrawn) {
     EXPECT_GT(count(inside, kBlue), 20);
 }
 
+TEST_F(NodeRender, LabelMadeFromAStyleMatchesOneMadeStepByStep) {
+    TextStyle style;
+    style.textColor = {10, 20, 30, 255};
+    style.hAlign = TextHAlign::Center;
+    style.dimensions = {150, 0};
+    style.outlineWidth = 2;
+    style.shadow = true;
+    style.shadowOffset = {0, -3};
+    style.additionalKerning = -1;
+    style.lineHeight = 45;
+    auto whole = Label::create("a caption that wraps over lines", kFont, 36, style);
+    auto steps = Label::createWithTTF("a caption that wraps over lines", kFont, 36, {150, 0}, TextHAlign::Center);
+    steps->setTextColor({10, 20, 30, 255});
+    steps->enableOutline({0, 0, 0, 255}, 2);
+    steps->enableShadow({0, 0, 0, 255}, {0, -3});
+    steps->setAdditionalKerning(-1);
+    steps->setLineHeight(45);
+    EXPECT_EQ(whole->getContentSize(), steps->getContentSize());
+    EXPECT_EQ(whole->getStringNumLines(), steps->getStringNumLines());
+    EXPECT_GE(whole->getStringNumLines(), 2);
+    EXPECT_FLOAT_EQ(whole->getLineHeight(), 45);
+}
+
 TEST_F(NodeRender, MissingFontGivesAnEmptyLabelAndOneLogLine) {
     LogCapture capture;
     auto label = Label::createWithTTF("hello", "fonts/missing.ttf", 30);
