@@ -1,0 +1,81 @@
+#include "GameApp.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/MusicEngine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/SettingsStore.h"
+
+#if __has_include("LogoScene.h")
+#include "LogoScene.h"
+#define GAME_HAS_LOGO_SCENE 1
+#endif
+
+namespace {
+
+constexpr float kDesignWidth = 1024;
+constexpr float kDesignHeight = 614;
+
+GameApp::SceneFactory& firstSceneFactory() {
+    static GameApp::SceneFactory factory;
+    return factory;
+}
+
+eng::RefPtr<eng::Scene> makeFirstScene() {
+    if (auto& factory = firstSceneFactory()) return factory();
+#ifdef GAME_HAS_LOGO_SCENE
+    return LogoScene::createScene();
+#else
+    return eng::Scene::create();
+#endif
+}
+
+}  // namespace
+
+void GameApp::setFirstSceneFactory(SceneFactory factory) {
+    firstSceneFactory() = std::move(factory);
+}
+
+void GameApp::initContextAttributes() {
+    eng::ContextAttributes attributes;
+    attributes.red = attributes.green = attributes.blue = attributes.alpha = 8;
+    attributes.depth = 24;
+    attributes.stencil = 8;
+    attributes.multisamplingCount = 0;
+    setContextAttributes(attributes);
+}
+
+bool GameApp::applicationDidFinishLaunching() {
+    auto& director = eng::SceneManager::shared();
+    if (!director.getRenderer()) openView("My Game");
+    director.setDisplayStats(false);
+
+    auto& settings = eng::SettingsStore::shared();
+    if (settings.getIntegerForKey("is_korean", -1) == -1) {
+        settings.setIntegerForKey("is_korean",
+                                  getCurrentLanguage() == eng::LanguageType::Korean ? 1 : 0);
+        settings.flush();
+    }
+
+    director.setAnimationInterval(1.0f / 60);
+    director.setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::ExactFit);
+    director.runWithScene(makeFirstScene());
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground() {
+    auto& director = eng::SceneManager::shared();
+    director.pause();
+    director.stopAnimation();
+    eng::MusicEngine::shared().pauseAllEffects();
+    eng::MusicEngine::shared().pauseBackgroundMusic();
+    eng::AudioEngine::shared().pauseAll();
+}
+
+void GameApp::applicationWillEnterForeground() {
+    auto& director = eng::SceneManager::shared();
+    director.startAnimation();
+    director.resume();
+    eng::MusicEngine::shared().resumeAllEffects();
+    eng::MusicEngine::shared().resumeBackgroundMusic();
+    eng::AudioEngine::shared().resumeAll();
+}
