@@ -166,7 +166,9 @@ EntryResult extractEntry(unzFile zip, const std::string& storagePath, const std:
         }
         eng::log("create directory %s", dir.c_str());
     }
-    if (!resolvesInside(rootReal, parentOf(fullPath))) {
+    struct stat existing {};
+    if (!resolvesInside(rootReal, parentOf(fullPath)) ||
+        (::lstat(fullPath.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode))) {
         eng::log("skip zip entry outside the storage directory %s", name);
         return EntryResult::Next;
     }
