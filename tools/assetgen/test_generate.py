@@ -230,6 +230,9 @@ class GeneratedTree(unittest.TestCase):
         self.assertGreater(rotated, 0)
         self.assertGreater(trimmed, 0)
         root = {n for (d, n) in frames if d == ""}
+        for R in ("game0_0", "game0_0_en"):
+            # the play scene loads the root atlases and its folder's atlases together
+            self.assertEqual(root & {n for (d, n) in frames if d == R}, set())
         for name in ("home.png", "item_slot.png", "light.png", "load_1.png", "load_2.png", "load_3.png"):
             self.assertIn(name, root)
         for R in ("game0_0", "game0_0_en"):
@@ -237,6 +240,41 @@ class GeneratedTree(unittest.TestCase):
             want = {"bus_1_a_%d.png" % n for n in range(1, 14)} | {"bus_1_a_7-2.png", "bus_1_a_7-2_night.png"}
             want |= {"bus_1_a_%d_night.png" % n for n in range(1, 12)}
             self.assertEqual(want - names, set())
+
+    def test_trimmed_and_rotated_frames_rebuild_the_original_pictures(self):
+        """Reads frames back the way the engine's loader must (rotated = stored 90 degrees
+        clockwise; offset = trimmed centre minus source centre, y up) and compares them with
+        the pictures the generator packed."""
+        from folders import game0_0, root
+        sources = {"img_effect.plist": root.img_effect(), "data_game.plist": root.data_game()}
+        sources["game0_0/data_item_night.plist"] = [
+            (n, img) for n, img in game0_0.data_item_frames(night=True)]
+        kinds = set()
+        for rel, frames in sources.items():
+            with open(self.path(rel), "rb") as f:
+                doc = plistlib.load(f)
+            fmt = doc["metadata"]["format"]
+            with Image.open(self.path(os.path.join(os.path.dirname(rel), doc["metadata"]["textureFileName"]))) as t:
+                page = t.convert("RGBA")
+            for name, original in frames:
+                fr = doc["frames"][name]
+                x, y, w, h = rect(fr["frame" if fmt == 2 else "textureRect"])
+                rot = fr["rotated" if fmt == 2 else "textureRotated"]
+                sw, sh = rect(fr["sourceSize" if fmt == 2 else "spriteSourceSize"])
+                ox, oy = rect(fr["offset" if fmt == 2 else "spriteOffset"])
+                kinds.add("rotated" if rot else "plain")
+                kinds.add("trimmed" if (w, h) != (sw, sh) else "whole")
+                piece = page.crop((x, y, x + (h if rot else w), y + (w if rot else h)))
+                if rot:
+                    piece = piece.rotate(90, expand=True)
+                rebuilt = Image.new("RGBA", (sw, sh))
+                rebuilt.paste(piece, (int(sw / 2 + ox - w / 2), int(sh / 2 - oy - h / 2)))
+                a, b = np.asarray(rebuilt, dtype=np.int32), np.asarray(original.convert("RGBA"), dtype=np.int32)
+                self.assertEqual(a.shape, b.shape, name)
+                visible = b[..., 3] > 0
+                self.assertTrue((a[..., 3] == b[..., 3]).all(), name)
+                self.assertTrue((a[visible] == b[visible]).all(), name)
+        self.assertLessEqual({"rotated", "trimmed"}, kinds)
 
     def test_skeletons_are_consistent_and_play_distinct_named_animations(self):
         bases = [p[:-5] for p in self.manifest if p.endswith(".json") and p[:-5] + ".atlas" in set(self.manifest)]

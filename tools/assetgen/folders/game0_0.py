@@ -94,7 +94,8 @@ def prompt(lang):
     return c.result()
 
 
-def _data_item(w, night):
+def data_item_frames(night):
+    """(frame name, picture) of the road traffic atlas, day or night."""
     frames = []
     suffix = "_night" if night else ""
     for n in list(range(1, 7)) + list(range(8, 12)):
@@ -104,6 +105,11 @@ def _data_item(w, night):
     if not night:
         frames.append(("bus_1_a_12.png", scenery.speed_bump()))
         frames.append(("bus_1_a_13.png", scenery.lane_mark()))
+    return frames
+
+
+def _data_item(w, night):
+    frames = data_item_frames(night)
     for f in BOTH:
         emit.atlas(w, f + ("data_item_night" if night else "data_item"), frames, fmt=2, trim=True)
 

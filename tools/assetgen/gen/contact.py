@@ -61,7 +61,8 @@ def update(out, produced, previous, workers):
             groups.setdefault(_folder(rel), []).append(rel)
     present = set(produced)
     for rel in produced:
-        if rel.endswith(".json") and rel[:-5] + ".atlas" in present:
+        # the English resource folder holds the same skeletons as the Korean one
+        if rel.endswith(".json") and rel[:-5] + ".atlas" in present and not rel.startswith("game0_0_en/"):
             groups.setdefault("skeletons_" + _folder(rel), []).append(rel[:-5])
     digests, todo = {}, []
     for folder, files in sorted(groups.items()):
