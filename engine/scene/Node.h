@@ -124,7 +124,7 @@ class Node : public Ref {
     Affine getNodeToWorldTransform() const;
     Affine getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
     // The content rectangle in the parent's space (axis-aligned bounds when turned).
-    Rect getBoundingBox() const;
+    virtual Rect getBoundingBox() const;
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     // Relative to the anchor point instead of the bottom-left corner.
