@@ -3,8 +3,10 @@ scenes use (design points, y up): the main menu, the selection, the road stage p
 and the cabin. They show whether pictures, skeletons and layout fit together.
 """
 import os
+import plistlib
+import re
 
-from PIL import Image
+from PIL import Image, ImageOps
 
 from . import preview
 
@@ -55,6 +57,55 @@ def selection(root):
     return s.img
 
 
+def frame(root, plist_rel, name):
+    """A sprite frame rebuilt to its untrimmed picture (format 2 or 3 sheets)."""
+    with open(os.path.join(root, plist_rel), "rb") as f:
+        doc = plistlib.load(f)
+    fmt = doc["metadata"]["format"]
+    fr = doc["frames"][name]
+
+    def nums(v):
+        return [int(float(n)) for n in re.sub(r"[{} ]", "", v).split(",")]
+    x, y, w, h = nums(fr["frame" if fmt == 2 else "textureRect"])
+    rot = fr["rotated" if fmt == 2 else "textureRotated"]
+    sw, sh = nums(fr["sourceSize" if fmt == 2 else "spriteSourceSize"])
+    ox, oy = nums(fr["offset" if fmt == 2 else "spriteOffset"])
+    with Image.open(os.path.join(root, os.path.dirname(plist_rel), doc["metadata"]["textureFileName"])) as t:
+        piece = t.convert("RGBA").crop((x, y, x + (h if rot else w), y + (w if rot else h)))
+    if rot:
+        piece = piece.rotate(90, expand=True)
+    out = Image.new("RGBA", (sw, sh))
+    out.paste(piece, (int(sw / 2 + ox - w / 2), int(sh / 2 - oy - h / 2)))
+    return out
+
+
+def _roadside(root, B, R, place, dark):
+    """Scenery on both roadsides and a bus stop, as the spawner places them (scale grows
+    toward the bus; left side mirrored and anchored bottom right)."""
+    suffix = "_night" if dark else ""
+    plist = R + ("data_item_night.plist" if dark else "data_item.plist")
+    numbers = (2, 4, 1) if place == "city" else (8, 9, 10)
+    for k, (t, n) in enumerate(zip((0.35, 0.6, 0.85), numbers)):
+        y = 240 + (550 - 240) * t          # picture space, y down
+        scale = 0.01 + 1.7 * t ** 2.2
+        for side in (0, 1):
+            name = "bus_1_a_%d%s.png" % (n if side else numbers[(k + 1) % 3], suffix)
+            if side == 1 and k == 1:
+                name = "bus_1_a_7%s.png" % suffix
+            im = frame(root, plist, name)
+            if side == 0:
+                im = ImageOps.mirror(im)
+            im = im.resize((max(1, int(im.width * scale)), max(1, int(im.height * scale))), Image.LANCZOS)
+            if side == 0:
+                x = 550 - 550 / 310 * (y - 240)
+                B.alpha_composite(im, (int(x - im.width), int(y - im.height)))
+            else:
+                x = 710 + 520 / 310 * (y - 240)
+                B.alpha_composite(im, (int(x), int(y - im.height)))
+    lane = frame(root, R + "data_item.plist", "bus_1_a_13.png").resize((50, 38))
+    B.alpha_composite(lane, (630 - 25 + 60, 380))
+
+
 DASHBOARD = {"red": (("bus_kobble_1_o", 876, 524), ("bus_kobble_1_n", 723, 456), ("bus_kobble_1_l", 222, 481), 337),
              "green": (("bus_1_t", 194, 470), ("bus_1_v", 839, 506), ("bus_1_r", 513, 511), 694),
              "blue": (("bus_1_o", 876, 522), ("bus_1_n", 723, 460), ("bus_1_l", 221, 479), 337),
@@ -72,6 +123,7 @@ def road(root, colour, place, night, weather):
     guest = colour in ("red", "yellow")
     stem = "bus_kobble_1_" if guest else "bus_1_"
     anim = {"sunny": "1", "rain": "2", "snow": "3"}[weather]
+    _roadside(root, B, R, place, night or weather != "sunny")
     # a passenger half-way down the right roadside and an animal on the left, in picture space
     s.skeleton(R + "background/obj_character/%sc" % stem, 1000, Hb - 430, anim, 0.4, 0.6, target=B)
     s.skeleton(R + "animal_%s" % ("c" if place == "city" else "a"), 240, Hb - 430, "1", 0.2, 0.55, target=B)
