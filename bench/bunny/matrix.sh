@@ -39,23 +39,32 @@ xvfb-run -a -s "-screen 0 1024x768x24" env LP_NUM_THREADS="$ncpu" taskset -c "$c
                 "$bin" $variant --renderer "$r" --n "$n" --frames "$frames" --warmup 3 --maxsec "$maxsec" \
                     --tex "$tex" "$@" | grep "^RESULT" || echo "RESULT	failed	renderer=$r	N=$n	variant=${variant:-nodes}"
             done
+            # Without drawing, also with one scene update instead of one per node: the
+            # difference is the scheduler'"'"'s per-node cost.
+            if [[ $r == none ]]; then
+                "$bin" --updates scene --renderer none --n "$n" --frames "$frames" --warmup 3 --maxsec "$maxsec" \
+                    "$@" | grep "^RESULT" | sed "s/^/SCENE-UPDATES	/" || true
+            fi
         done
     done' _ "$bin" "$tex" "$frames" "$maxsec" "$ns" "$renderers" "$@" | tee "$out" >&2
 
 declare -A expected=([500]=501977.515545 [1000]=1006340.721862 [5000]=4971764.041514 [20000]=19958150.779361)
-printf '%-9s %6s  %10s %10s %6s  %10s %10s %6s  %s\n' renderer N limit_ms nodes_ms ratio limit_main nodes_main ratio check600
+printf '%-9s %6s  %10s %10s %6s  %10s %10s %6s  %-8s %s\n' renderer N limit_ms nodes_ms ratio limit_main nodes_main ratio check600 \
+    "scene-update main (ratio)"
 awk -F'\t' '
-    /^RESULT/ { delete f; for (i = 2; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
+    /^(SCENE-UPDATES\t)?RESULT/ { scene = ($1 == "SCENE-UPDATES"); delete f
+        for (i = 2 + scene; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
         key = f["renderer"] " " f["N"]; if (!(key in seen)) { order[++count] = key; seen[key] = 1 }
-        v = f["variant"]; ms[key, v] = f["ms_per_frame"]; mc[key, v] = f["main_cpu_ms_per_frame"]
+        v = scene ? "scene" : f["variant"]; ms[key, v] = f["ms_per_frame"]; mc[key, v] = f["main_cpu_ms_per_frame"]
         c6[key, v] = f["check600"] }
     END { for (k = 1; k <= count; ++k) { key = order[k]; split(key, p, " ")
         lm = ms[key, "limit"]; nm = ms[key, "nodes"]; lc = mc[key, "limit"]; nc = mc[key, "nodes"]
-        printf "%-9s %6s  %10.3f %10.3f %6.2f  %10.3f %10.3f %6.2f  %s %s\n", p[1], p[2], lm, nm,
-            (lm > 0 ? nm / lm : 0), lc, nc, (lc > 0 ? nc / lc : 0), c6[key, "limit"], c6[key, "nodes"] } }
-' "$out" | while read -r r n lm nm ratio lc nc ratio2 c1 c2; do
+        sc = ((key, "scene") in mc) ? sprintf("%.3f(%.2f)", mc[key, "scene"], lc > 0 ? mc[key, "scene"] / lc : 0) : "-"
+        printf "%s %s %.3f %.3f %.2f %.3f %.3f %.2f %s %s %s\n", p[1], p[2], lm, nm,
+            (lm > 0 ? nm / lm : 0), lc, nc, (lc > 0 ? nc / lc : 0), c6[key, "limit"], c6[key, "nodes"], sc } }
+' "$out" | while read -r r n lm nm ratio lc nc ratio2 c1 c2 sc; do
     want="${expected[$n]:-}"
     mark="ok"
-    if [[ -n "$want" && ( "$c1" != "$want" || "$c2" != "$want" ) ]]; then mark="MISMATCH (want $want)"; fi
-    printf '%-9s %6s  %10s %10s %6s  %10s %10s %6s  %s\n' "$r" "$n" "$lm" "$nm" "$ratio" "$lc" "$nc" "$ratio2" "$mark"
+    if [[ -n "$want" && ( "$c1" != "$want" || "$c2" != "$want" ) ]]; then mark="MISMATCH(want $want)"; fi
+    printf '%-9s %6s  %10s %10s %6s  %10s %10s %6s  %-8s %s\n' "$r" "$n" "$lm" "$nm" "$ratio" "$lc" "$nc" "$ratio2" "$mark" "$sc"
 done
