@@ -4,9 +4,11 @@ Each job's key is a hash of its name, its parameters and the source of the modul
 define its body and the functions it is given, plus every gen/ module those reach by import; a job runs again only
 when that key changed or one of its files is missing. Jobs run on a process pool sized to the
 CPUs this process may use. Afterwards the manifest and the contact sheets are brought up to date
-and files that no job produces any more are removed.
+and files that no job produces any more are removed. A lock file serialises generators that
+share an output folder.
 """
 import ast
+import fcntl
 import hashlib
 import importlib
 import json
@@ -113,6 +115,13 @@ def _run(args):
 def main(argv):
     out = os.path.abspath(argv[1] if len(argv) > 1 else os.path.join(HERE, "..", "..", "assets"))
     os.makedirs(out, exist_ok=True)
+    # Several build trees may generate into the same folder at once: one at a time.
+    with open(os.path.join(out, ".assetgen.lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        return generate(out)
+
+
+def generate(out):
     state_path = os.path.join(out, STATE)
     try:
         state = json.loads(_read(state_path))
@@ -145,13 +154,16 @@ def main(argv):
             os.remove(os.path.join(out, f))
         except OSError:
             pass
-    with open(os.path.join(out, "manifest.txt"), "w", encoding="utf-8") as f:
+    manifest = os.path.join(out, "manifest.txt")
+    with open(manifest + ".%d.tmp" % os.getpid(), "w", encoding="utf-8") as f:
         f.write("".join(p + "\n" for p in produced))
+    os.replace(manifest + ".%d.tmp" % os.getpid(), manifest)
     sheets = contact.update(out, produced, state.get("contact", {}), workers)
     state = {"jobs": new_jobs, "contact": sheets}
-    with open(state_path + ".tmp", "w", encoding="utf-8") as f:
+    tmp = "%s.%d.tmp" % (state_path, os.getpid())
+    with open(tmp, "w", encoding="utf-8") as f:
         json.dump(state, f, indent=0, sort_keys=True)
-    os.replace(state_path + ".tmp", state_path)
+    os.replace(tmp, state_path)
     print("assetgen: %d jobs, %d run, %d files, %.1f s on %d workers"
           % (len(jobs), len(todo), len(produced), time.time() - t0, workers))
     return 0

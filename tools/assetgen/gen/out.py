@@ -26,7 +26,7 @@ class Writer:
 
     def data(self, rel, blob):
         full = self.path(rel)
-        tmp = full + ".tmp"
+        tmp = "%s.%d.tmp" % (full, os.getpid())
         with open(tmp, "wb") as f:
             f.write(blob)
         os.replace(tmp, full)
