@@ -1,7 +1,7 @@
 // Shared by the online services' tests: an isolated writable folder and settings store,
 // a recording host bridge, a small HTTP server on loopback whose answers a test sets per
-// path and which records what it was sent, a zip archive writer (minizip), and the
-// main-thread pump that stands in for the frame loop.
+// path and which records what it was sent, and a zip archive writer (minizip). The
+// main-thread pump and the file helpers come from the network and server tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,8 @@
 #include "engine/platform/RecordingHostBridge.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/time/MainThreadQueue.h"
+#include "tests/engine/net/LoopbackServer.h"
+#include "tests/server/ServerTestSupport.h"
 
 namespace online::test {
 
@@ -36,32 +39,11 @@ namespace fs = std::filesystem;
 
 inline const char* const kPackage = "com.example.busride";
 
-inline std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Drains the main-thread queue (as each frame does) until done() or the time limit.
-template <class Done>
-bool pumpUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        eng::MainThreadQueue::shared().drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-// For checks that something does NOT happen.
-inline void pumpFor(std::chrono::milliseconds span) {
-    pumpUntil([] { return false; }, span);
-}
+using devserver::test::readFile;
+using devserver::test::writeFile;
+using eng::test::closedPort;
+using eng::test::pumpFor;
+using eng::test::pumpUntil;
 
 // A fresh writable folder, settings store, Util and host bridge for each test.
 class OnlineTest : public ::testing::Test {
@@ -250,6 +232,51 @@ class ZipWriter {
 
     fs::path path_;
     zipFile zip_ = nullptr;
+};
+
+inline const char* const kInitPath = "/rpc/mobile/other/main/init/v2";
+
+// A CommonRPC talking to a ScriptedServer for both of its servers, with the results of its
+// callback recorded.
+class RpcTest : public OnlineTest {
+  protected:
+    void SetUp() override {
+        OnlineTest::SetUp();
+        CommonRPC::setRpcServer(server_.base());
+        CommonRPC::setContentServer(server_.base());
+        rpc_ = std::make_unique<CommonRPC>();
+    }
+    void TearDown() override {
+        rpc_.reset();
+        OnlineTest::TearDown();
+    }
+
+    CommonRPC::ResultCallback recorder() {
+        return [this](bool result) { results_.push_back(result); };
+    }
+    // Waits for the next result of the callback; nullopt when none arrives.
+    std::optional<bool> nextResult() {
+        const std::size_t before = consumed_;
+        if (!pumpUntil([&] { return results_.size() > before; })) return std::nullopt;
+        return results_[consumed_++];
+    }
+    // Sends the init request answered by `answer` and waits for the outcome.
+    std::optional<bool> init(const std::string& answer, int status = 200) {
+        server_.answer(kInitPath, answer, status);
+        rpc_->startNetwork(recorder());
+        return nextResult();
+    }
+    Util& util() { return *Util::getInstance(); }
+    // A picture the server offers, with its URL.
+    std::string picture(const std::string& path, const std::string& bytes = "PNG") {
+        server_.answer(path, bytes);
+        return server_.url(path);
+    }
+
+    ScriptedServer server_;
+    std::unique_ptr<CommonRPC> rpc_;
+    std::vector<bool> results_;
+    std::size_t consumed_ = 0;
 };
 
 }  // namespace online::test
