@@ -77,6 +77,12 @@ void EventDispatcher::removeAllEventListeners() {
     listeners_.clear();
 }
 
+void EventDispatcher::reset() {
+    removeAllEventListeners();
+    touches_.clear();
+    enabled_ = true;
+}
+
 void EventDispatcher::setEnabled(bool enabled) {
     if (enabled_ && !enabled) cancelAllTouches();
     enabled_ = enabled;

@@ -31,6 +31,8 @@ class EventDispatcher {
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* node);
     void removeAllEventListeners();
+    // No listeners, no fingers down, enabled.
+    void reset();
     std::size_t listenerCount() const { return listeners_.size(); }
 
     // While disabled events are dropped; disabling cancels the fingers that are down.

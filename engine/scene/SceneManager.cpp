@@ -27,15 +27,40 @@ SceneManager& SceneManager::shared() {
 }
 
 void SceneManager::resetShared() {
-    auto& slot = sharedSlot();
-    // Scenes go first, while the subsystems their nodes point at still exist.
-    std::unique_ptr<SceneManager> old = std::move(slot);
-    old.reset();
+    // In place, so references to the shared instance (the desktop loop's) stay valid.
+    if (auto& slot = sharedSlot()) slot->resetState();
 }
 
 SceneManager::SceneManager() : actionManager_(make<ActionManager>()) {
+    scheduleActionManager();
+}
+
+void SceneManager::scheduleActionManager() {
     ActionManager* am = actionManager_.get();
     scheduler_.scheduleUpdate(am, Scheduler::kSystemPriority, [am](float dt) { am->update(dt); });
+}
+
+void SceneManager::resetState() {
+    // Scenes go first, while the subsystems their nodes use are whole.
+    next_ = nullptr;
+    exitRunningScene();
+    input_.clear();
+    actionManager_->removeAllActions();
+    scheduler_.unscheduleAll();
+    scheduler_.setTimeScale(1.0f);
+    scheduleActionManager();
+    dispatcher_.reset();
+    paused_ = false;
+    animating_ = true;
+    quitRequested_ = false;
+    displayStats_ = false;
+    animationInterval_ = 1.0 / 60.0;
+    totalFrames_ = 0;
+    elapsedTime_ = 0;
+    designSize_ = {1024, 614};
+    frameSize_ = {};
+    renderer_ = nullptr;
+    clearColor_ = {0, 0, 0, 255};
 }
 
 std::uint64_t SceneManager::sharedGeneration() {

@@ -30,11 +30,12 @@ enum class ResolutionPolicy { ExactFit };
 class SceneManager {
   public:
     static SceneManager& shared();
-    // Destroys the shared instance (running scene included) and starts a fresh one; for
-    // test isolation. Nodes made before must be gone by then.
+    // Back to a fresh state (the running scene exits and goes; every update, timer, action
+    // and listener is dropped; settings to defaults), keeping the same instance; for test
+    // isolation.
     static void resetShared();
-    // Changes with every shared instance; 0 while there is none. Nodes remember the one
-    // they were made under and do not reach into a destroyed one.
+    // Identifies the shared instance; 0 once it is destroyed (at exit). Nodes remember it
+    // and do not reach into a destroyed one.
     static std::uint64_t sharedGeneration();
 
     SceneManager();
@@ -121,6 +122,8 @@ class SceneManager {
   private:
     void applyPendingScene();
     void exitRunningScene();
+    void scheduleActionManager();
+    void resetState();
     void deliverQueuedInput();
 
     std::uint64_t generation_ = 0;
