@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "engine/scene/SceneManager.h"
+
 namespace eng {
 
 namespace {
@@ -29,6 +31,10 @@ void Application::setContextAttributes(const ContextAttributes& a) {
 }
 const ContextAttributes& Application::getContextAttributes() {
     return attributes;
+}
+
+bool Application::hasView() const {
+    return SceneManager::shared().getRenderer() != nullptr;
 }
 
 bool Application::openView(const std::string& title) {

@@ -2,7 +2,7 @@
 // (drawing-surface attributes before the view exists, launch finished, entered the
 // background, entering the foreground). One instance per process; the host that runs it
 // (the desktop loop, or a test) opens the view and answers the device language.
-// Depends on nothing outside platform/. Main thread only.
+// Depends on scene/SceneManager (the view is its renderer). Main thread only.
 #pragma once
 
 #include <string>
@@ -49,7 +49,9 @@ class Application {
     static void setContextAttributes(const ContextAttributes& attributes);
     static const ContextAttributes& getContextAttributes();
 
-    // Through the host; false with no host.
+    // Whether the scene manager has a view to draw into (a window or offscreen surface).
+    bool hasView() const;
+    // Through the host; false with no host. Opening when a view exists only sets the title.
     bool openView(const std::string& title);
     // The device language (the host's; English with no host).
     LanguageType getCurrentLanguage() const;

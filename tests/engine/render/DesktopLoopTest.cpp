@@ -183,6 +183,7 @@ class TestApp : public Application {
     }
     bool applicationDidFinishLaunching() override {
         calls.push_back("launch");
+        hadView = hasView();
         viewOpened = openView("Test Game");
         language = getCurrentLanguage();
         auto& sm = SceneManager::shared();
@@ -203,6 +204,7 @@ class TestApp : public Application {
 
     std::vector<std::string> calls;
     bool viewOpened = false;
+    bool hadView = false;
     bool launchResult = true;
     LanguageType language = LanguageType::Other;
 };
@@ -237,6 +239,7 @@ TEST_F(DesktopLoopTest, HeadlessRunLaunchesStepsAndSavesTheLastFrame) {
     }
     EXPECT_EQ(app.calls, (std::vector<std::string>{"attributes", "launch"}));
     EXPECT_TRUE(app.viewOpened);
+    EXPECT_TRUE(app.hadView);  // headless: the offscreen surface exists before launch
     EXPECT_EQ(app.language, LanguageType::Korean);
     EXPECT_EQ(SceneManager::shared().getTotalFrames(), 5u);
     EXPECT_TRUE(std::filesystem::exists(options.screenshotPath));

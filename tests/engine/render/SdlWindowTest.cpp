@@ -102,11 +102,13 @@ namespace {
 class TitledApp : public Application {
   public:
     bool applicationDidFinishLaunching() override {
+        hadView = hasView();
         opened = openView("My Game");
         SceneManager::shared().runWithScene(Scene::create());
         return true;
     }
     bool opened = false;
+    bool hadView = true;
 };
 
 }  // namespace
@@ -118,6 +120,7 @@ TEST_F(SdlWindow, LaunchHookOpensTheWindowWithItsTitle) {
     o.maxFrames = 2;
     DesktopLoop loop(app, o);
     ASSERT_EQ(loop.run(), 0);
+    EXPECT_FALSE(app.hadView);
     EXPECT_TRUE(app.opened);
     ASSERT_TRUE(loop.renderer() && loop.renderer()->window());
     EXPECT_STREQ(SDL_GetWindowTitle(loop.renderer()->window()), "My Game");
