@@ -72,7 +72,7 @@ class DemoApp : public eng::Application {
   public:
     bool applicationDidFinishLaunching() override {
         auto& sm = eng::SceneManager::shared();
-        if (!sm.getRenderer() && !openView("Engine Demo")) return false;
+        if (!hasView() && !openView("Engine Demo")) return false;
         sm.setAnimationInterval(1.0 / 60);
         sm.setDesignResolutionSize(1024, 614, eng::ResolutionPolicy::ExactFit);
 
