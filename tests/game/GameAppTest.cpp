@@ -1,0 +1,143 @@
+#include "GameTestFixture.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/TransitionFade.h"
+
+namespace game::test {
+namespace {
+
+class FakeHost : public eng::ApplicationHost {
+  public:
+    bool openView(const std::string& title) override {
+        titles.push_back(title);
+        return true;
+    }
+    eng::LanguageType currentLanguage() const override { return language; }
+
+    eng::LanguageType language = eng::LanguageType::English;
+    std::vector<std::string> titles;
+};
+
+class GameAppTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        app.setHost(&host);
+        GameApp::setFirstSceneFactory([this] {
+            auto scene = eng::Scene::create();
+            firstScene = scene.get();
+            return scene;
+        });
+    }
+    // A later start of the same installation: the stored settings stay.
+    void launchOn(eng::LanguageType language) {
+        host.language = language;
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+    }
+
+    FakeHost host;
+    GameApp app;
+    eng::Scene* firstScene = nullptr;
+};
+
+TEST_F(GameAppTest, FirstStartDecidesTheLanguageFromTheDevice) {
+    const struct {
+        eng::LanguageType device;
+        int stored;
+    } cases[] = {{eng::LanguageType::Korean, 1},
+                 {eng::LanguageType::English, 0},
+                 {eng::LanguageType::Japanese, 0},
+                 {eng::LanguageType::Other, 0}};
+    for (const auto& c : cases) {
+        settings().deleteValueForKey("is_korean");
+        launchOn(c.device);
+        EXPECT_EQ(settings().getIntegerForKey("is_korean", -1), c.stored);
+    }
+}
+
+TEST_F(GameAppTest, StoredLanguageIsNeverChangedByTheDevice) {
+    launchOn(eng::LanguageType::Korean);
+    launchOn(eng::LanguageType::English);
+    EXPECT_EQ(settings().getIntegerForKey("is_korean", -1), 1);
+
+    settings().setIntegerForKey("is_korean", 0);
+    launchOn(eng::LanguageType::Korean);
+    EXPECT_EQ(settings().getIntegerForKey("is_korean", -1), 0);
+}
+
+TEST_F(GameAppTest, LaunchSetsUpTheViewFrameAndFirstScene) {
+    app.initContextAttributes();
+    const auto& a = eng::Application::getContextAttributes();
+    EXPECT_EQ(std::vector<int>(
+                  {a.red, a.green, a.blue, a.alpha, a.depth, a.stencil, a.multisamplingCount}),
+              std::vector<int>({8, 8, 8, 8, 24, 8, 0}));
+
+    auto& director = harness.manager();
+    director.setRenderer(nullptr);
+    director.setDisplayStats(true);
+    launchOn(eng::LanguageType::English);
+    EXPECT_EQ(host.titles, std::vector<std::string>{"My Game"});
+    EXPECT_FALSE(director.isDisplayStats());
+    EXPECT_EQ(director.getAnimationInterval(), double(0.016666668f));
+
+    harness.step();
+    ASSERT_NE(firstScene, nullptr);
+    EXPECT_EQ(director.getRunningScene(), firstScene) << "no transition";
+}
+
+TEST_F(GameAppTest, ViewThatExistsIsNotMadeAgain) {
+    launchOn(eng::LanguageType::English);  // the harness's renderer is the view
+    EXPECT_TRUE(host.titles.empty());
+}
+
+TEST_F(GameAppTest, DesignAreaIsStretchedOverTheFrameInXAndY) {
+    auto& director = harness.manager();
+    launchOn(eng::LanguageType::English);
+    director.setFrameSize({2048, 1536});
+    EXPECT_EQ(director.getWinSize().width, 1024);
+    EXPECT_EQ(director.getWinSize().height, 614);
+    EXPECT_FLOAT_EQ(director.getScaleX(), 2.0f);
+    EXPECT_NEAR(director.getScaleY(), 2.50f, 0.005f);
+    // The frame's corners are the design area's corners: no border, nothing cropped.
+    const eng::Vec2 topLeft = director.convertFrameToDesign({0, 0});
+    const eng::Vec2 bottomRight = director.convertFrameToDesign({2048, 1536});
+    EXPECT_NEAR(topLeft.x, 0, 1e-3);
+    EXPECT_NEAR(topLeft.y, 614, 1e-3);
+    EXPECT_NEAR(bottomRight.x, 1024, 1e-3);
+    EXPECT_NEAR(bottomRight.y, 0, 1e-3);
+}
+
+TEST_F(GameAppTest, BackgroundPausesEverySoundWhereItStoodAndForegroundResumesIt) {
+    auto& director = harness.manager();
+    launchOn(eng::LanguageType::English);
+    harness.step();
+    auto& music = eng::MusicEngine::shared();
+    auto& audio = eng::AudioEngine::shared();
+    music.playBackgroundMusic("sound/play_job.mp3", true);
+    const unsigned effect = music.playEffect("sound/kr/narr_game1_mugo_1.mp3");
+    const int voice = audio.play2d("sound/kr/narr_op_mugo.mp3");
+    harness.advance(1.0);
+
+    app.applicationDidEnterBackground();
+    EXPECT_TRUE(director.isPaused());
+    EXPECT_FALSE(director.isAnimating());
+    EXPECT_EQ(music.getEffectState(effect), eng::PlaybackState::Paused);
+    EXPECT_EQ(audio.getState(voice), eng::PlaybackState::Paused);
+    EXPECT_FALSE(music.isBackgroundMusicPlaying());
+    harness.advance(5.0);  // behind the home screen
+
+    app.applicationWillEnterForeground();
+    EXPECT_FALSE(director.isPaused());
+    EXPECT_TRUE(director.isAnimating());
+    harness.advance(0.5);
+    EXPECT_TRUE(music.isBackgroundMusicPlaying());
+    EXPECT_EQ(music.getEffectState(effect), eng::PlaybackState::Playing);
+    ASSERT_TRUE(audio.isPlaying(voice));
+    ASSERT_TRUE(backend->musicPosition().has_value());
+    EXPECT_NEAR(*backend->musicPosition(), 1.5, 0.05);
+    const auto voicePosition = backend->position(backend->playingVoices().back());
+    ASSERT_TRUE(voicePosition.has_value());
+    EXPECT_NEAR(*voicePosition, 1.5, 0.05);
+}
+
+}  // namespace
+}  // namespace game::test
