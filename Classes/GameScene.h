@@ -119,12 +119,13 @@ class GameScene : public eng::Layer, public ToastBoxDelegate {
     int narrationId = 0;
 
   protected:
+    // The language setting: "is_korean" is 1.
+    bool isKorean() const;
     // "sound/kr/" or "sound/en/".
     std::string narrationFolder() const;
     std::string text(const std::string& key) const;
 
   private:
-    bool isKorean() const;
     eng::Layer* replayLayer() const;
     eng::Node* endingLayer_ = nullptr;  // while the ending shows
     // Exactly the scheduler targets the pause stopped, for the resume.
