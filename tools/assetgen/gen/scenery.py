@@ -8,6 +8,8 @@ for the right-hand side, standing on their bottom edge.
 
 import random
 
+from PIL import Image, ImageChops
+
 from .canvas import Canvas, mix, shade
 from .palette import GRASS, GRASS_NIGHT, ROAD, ROAD_NIGHT, SKY_CLOUD, SKY_DAY, SKY_NIGHT
 
@@ -33,8 +35,13 @@ def sky(c, w, horizon, night, cloud, seed=1):
         for _ in range(int(w / 14)):
             x, y = r.uniform(0, w), r.uniform(0, horizon - 20)
             c.star(x, y, r.uniform(3, 7), 1.6, (255, 250, 200), outline=None)
-        c.circle(w * 0.82, horizon * 0.32, 34, (255, 246, 190), outline=None)
-        c.circle(w * 0.82 + 14, horizon * 0.32 - 8, 30, top + (255,), outline=None)
+        # a crescent: the moon's disc with a bite taken out on its own layer
+        moon = c.layer()
+        moon.circle(w * 0.82, horizon * 0.32, 34, (255, 246, 190), outline=None)
+        bite = c.layer()
+        bite.circle(w * 0.82 + 14, horizon * 0.32 - 8, 30, (0, 0, 0), outline=None)
+        moon.img.putalpha(ImageChops.subtract(moon.img.getchannel("A"), bite.img.getchannel("A")))
+        c.merge(moon)
     elif not night and not cloud:
         glow = c.layer()
         glow.circle(w * 0.16, horizon * 0.35, 70, (255, 240, 160, 120), outline=None)
@@ -78,7 +85,7 @@ def outside(place, night, cloud):
             c.rect(x, HORIZON - bh, x + bw, HORIZON + 6, col, r=10, width=2.5)
             _windows(c, x + 6, HORIZON - bh + 10, x + bw - 6, HORIZON - 8, night, r)
             x += bw + r.uniform(2, 14)
-        ground = shade((200, 196, 190), dim)
+        ground = shade((150, 206, 120), dim)
     else:
         for i, (hx, hr, col) in enumerate(((150, 260, (150, 214, 110)), (620, 320, (120, 196, 96)),
                                            (1100, 280, (160, 220, 120)))):
@@ -104,10 +111,23 @@ def outside(place, night, cloud):
             k = (gy - HORIZON) / 400 + 0.3
             c.circle(gx, gy, 6 * k, shade((255, 230, 90) if i % 2 else (255, 160, 190), dim), outline=None)
     road = ROAD_NIGHT if night else ROAD
-    curb = shade((236, 236, 230) if place == "city" else (200, 170, 120), dim)
+    curb = shade((236, 226, 206) if place == "city" else (200, 170, 120), dim)
     yb = OUT_H + 5
-    c.poly([(VP[0] - 1, VP[1] + 46), (_left_x(yb) - 60, yb), (_right_x(yb) + 60, yb), (VP[0] + 1, VP[1] + 46)],
+    walk = 260 if place == "city" else 60     # pavement width at the bottom edge
+
+    def outer(y, side):
+        edge = (_left_x(yb) - walk) if side < 0 else (_right_x(yb) + walk)
+        return VP[0] + (edge - VP[0]) * (y - VP[1]) / (yb - VP[1])
+    c.poly([(outer(HORIZON, -1), HORIZON), (outer(yb, -1), yb), (outer(yb, 1), yb), (outer(HORIZON, 1), HORIZON)],
            curb, outline=None)
+    if place == "city":
+        # paving joints across the pavement, closer together toward the horizon
+        for k in range(1, 14):
+            y = HORIZON + (OUT_H - HORIZON) * (k / 14) ** 1.8
+            t = (y - HORIZON) / (OUT_H - HORIZON)
+            for side in (-1, 1):
+                x_road = _left_x(y) if side < 0 else _right_x(y)
+                c.line([(x_road, y), (outer(y, side), y)], shade(curb, -0.12), 1 + 2 * t)
     c.poly([(550, 240), (_left_x(yb), yb), (_right_x(yb), yb), (710, 240)], road, outline=None)
     if cloud:
         wet = c.layer()
@@ -249,7 +269,6 @@ def lane_mark():
 
 def night_tint(img, amount=0.45):
     """Darken a finished picture toward a blue night."""
-    from PIL import Image
     over = Image.new("RGBA", img.size, (20, 26, 70, int(255 * amount)))
     out = img.copy()
     a = img.getchannel("A")
