@@ -3,7 +3,7 @@ effects are the same in both; captions, card names, calls and the horn sign foll
 """
 import json
 
-from gen import covers, emit, rigs, scenery, sfx, texts, ui, voice
+from gen import covers, emit, rigs, scenery, sfx, texts, voice
 from gen.canvas import Canvas, shade
 from gen.job import Job
 from gen.palette import BUSES

@@ -1,12 +1,11 @@
 """Files at the root of the tree: splash, sparkle pictures, the shared sprite-frame atlases,
 the text tables, the splash jingles and the main menu music."""
-from gen import covers, emit, scenery, sfx, texts, ui, voice
+from gen import bus, covers, emit, scenery, sfx, texts, ui, voice
 from gen.job import Job
 from gen.palette import BUSES
 
 
 def _thumb(idx):
-    from gen import bus
     return bus.picture(idx).resize((120, 120))
 
 

@@ -3,6 +3,8 @@
 Road cards ("1-n") have a sky-blue frame and a bus-stop sign, cabin cards ("2-n") an orange frame
 and a seat; "_p" is the guest buses' look (paw prints, pink), "_snow" the snowy one.
 """
+import math
+
 from .canvas import Canvas, shade
 
 SIZE = 440
@@ -34,7 +36,6 @@ def item(c, n, cx, cy, s=1.0):
         c.line([(cx, cy + 10 * s), (cx, cy + 150 * s)], (90, 170, 80), 10 * s)
         c.ellipse(cx + 36 * s, cy + 90 * s, 34 * s, 14 * s, (110, 200, 90), width=4)
         for k in range(6):
-            import math
             a = math.radians(k * 60)
             c.circle(cx + math.cos(a) * 52 * s, cy - 40 * s + math.sin(a) * 52 * s, 38 * s, (255, 170, 200), width=4)
         c.circle(cx, cy - 40 * s, 34 * s, (255, 220, 80), width=4)
@@ -62,10 +63,7 @@ def item(c, n, cx, cy, s=1.0):
 
 def card(stage, n, variant):
     c = Canvas(SIZE, SIZE, ss=2)
-    frame = {("road", ""): (90, 170, 240), ("cabin", ""): (255, 160, 70)}.get((stage, ""), (90, 170, 240))
-    if stage == "cabin":
-        frame = (255, 160, 70)
-    inner = (235, 246, 255) if stage == "road" else (255, 244, 228)
+    frame, inner = ((90, 170, 240), (235, 246, 255)) if stage == "road" else ((255, 160, 70), (255, 244, 228))
     if variant == "p":
         frame, inner = (236, 110, 170), (255, 236, 246)
     if variant == "snow":
@@ -74,14 +72,13 @@ def card(stage, n, variant):
     c.rect(4, 4, SIZE - 8, SIZE - 8, frame, r=46, width=5)
     c.rect(24, 24, SIZE - 28, SIZE - 28, inner, r=32, outline=shade(frame, -0.1), width=3)
     if variant == "p":
-        for k, (x, y) in enumerate(((70, 80), (360, 90), (80, 350), (350, 360))):
+        for x, y in ((70, 80), (360, 90), (80, 350), (350, 360)):
             c.ellipse(x, y + 8, 16, 13, shade(frame, 0.5), outline=None)
             for dx in (-14, 0, 14):
                 c.circle(x + dx, y - 12, 6, shade(frame, 0.5), outline=None)
     if variant == "snow":
         for x, y in ((60, 70), (370, 80), (70, 360), (360, 350), (220, 50)):
             for k in range(3):
-                import math
                 a = math.radians(k * 60)
                 c.line([(x - math.cos(a) * 16, y - math.sin(a) * 16), (x + math.cos(a) * 16, y + math.sin(a) * 16)],
                        (170, 200, 240), 4)

@@ -7,8 +7,6 @@ inputs: PNGs without time or text chunks, JPEGs without EXIF, text with "\n" end
 import io
 import os
 
-from PIL import Image
-
 
 class Writer:
     def __init__(self, root):
@@ -63,6 +61,3 @@ def png_bytes(img):
     img.save(buf, "PNG", compress_level=6, optimize=False)
     return buf.getvalue()
 
-
-def load_rgba(data):
-    return Image.open(io.BytesIO(data)).convert("RGBA")

@@ -80,11 +80,6 @@ class Animation:
             d["bones"] = self.bones
         return d
 
-    def duration(self):
-        times = [k["time"] for tl in self.bones.values() for keys in tl.values() for k in keys]
-        times += [k["time"] for tl in self.slots.values() for keys in tl.values() for k in keys]
-        return max(times) if times else 0
-
 
 class Skeleton:
     def __init__(self):
