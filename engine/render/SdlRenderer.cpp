@@ -125,17 +125,20 @@ void SdlRenderer::drawQuads(Texture* texture, const Vertex* vertices, int quadCo
 }
 
 // SDL's software renderer draws a pair of triangles that form an axis-aligned rectangle as
-// a plain copy of the texture's sub-rectangle, which loses a quarter turn of the texture
-// coordinates (atlas frames stored rotated). A shift of 1/256 px on one corner keeps such
-// quads on the triangle path; upright quads keep the fast copy.
+// a plain copy of the texture's sub-rectangle, which is right only while u follows the
+// screen's x and v its y (mirrored or not). A quad whose texture runs a quarter turn
+// against the screen (an atlas frame stored turned, a sprite turned by a multiple of 90
+// degrees) gets 1/256 px off one corner, which keeps it on the triangle path.
 void SdlRenderer::keepTurnedQuadsOffTheCopyPath(std::size_t first) {
     for (std::size_t i = first; i + 3 < batch_.size(); i += 4) {
-        Vertex& tl = batch_[i];
-        const Vertex& tr = batch_[i + 1];
-        const bool turned = tl.u == tr.u && tl.v != tr.v;
-        const bool upright =
-            (tl.y == tr.y && tl.x == batch_[i + 3].x) || (tl.x == tr.x && tl.y == batch_[i + 3].y);
-        if (turned && upright) tl.x += 1.0f / 256;
+        Vertex& a = batch_[i];
+        const Vertex& b = batch_[i + 1];
+        const Vertex& c = batch_[i + 2];
+        const bool acrossFirst = a.y == b.y && b.x == c.x;  // a-b horizontal, b-c vertical
+        const bool downFirst = a.x == b.x && b.y == c.y;
+        if (!acrossFirst && !downFirst) continue;  // not axis-aligned: triangles anyway
+        const bool straight = acrossFirst ? (a.v == b.v && b.u == c.u) : (a.u == b.u && b.v == c.v);
+        if (!straight) a.x += 1.0f / 256;
     }
 }
 

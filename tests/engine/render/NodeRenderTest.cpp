@@ -160,6 +160,30 @@ TEST_F(NodeRender, RotatedAndScaledSpriteTurnsClockwise) {
     EXPECT_EQ(at(285, 300), kClear);
 }
 
+TEST_F(NodeRender, MirroredSpritesAreDrawnMirrored) {
+    // Left half red, right half green; top half opaque, bottom half see-through.
+    picture("mirror.png", 20, 20,
+            [](int x, int y) { return y < 10 ? halves(x, 20) : Color4B(0, 0, 0, 0); });
+    auto plain = Sprite::create("mirror.png");
+    auto flipX = Sprite::create("mirror.png");
+    auto flipY = Sprite::create("mirror.png");
+    flipX->setFlippedX(true);
+    flipY->setFlippedY(true);
+    plain->setPosition(100, 100);
+    flipX->setPosition(200, 100);
+    flipY->setPosition(300, 100);
+    for (auto& s : {plain, flipX, flipY}) scene_->addChild(s);
+    frame();
+    EXPECT_EQ(at(95, 105), kRed);
+    EXPECT_EQ(at(105, 105), kGreen);
+    EXPECT_EQ(at(100, 95), kClear);
+    EXPECT_EQ(at(195, 105), kGreen);
+    EXPECT_EQ(at(205, 105), kRed);
+    EXPECT_EQ(at(295, 95), kRed);
+    EXPECT_EQ(at(305, 95), kGreen);
+    EXPECT_EQ(at(300, 105), kClear);
+}
+
 TEST_F(NodeRender, RotatedFrameOfAFormat2SheetIsDrawnUpright) {
     // The 20 x 10 picture stored turned clockwise: a 10 wide, 20 tall footprint at (8, 8)
     // whose top half holds the picture's left (red) half.
@@ -197,6 +221,44 @@ TEST_F(NodeRender, RotatedFrameOfAFormat2SheetIsDrawnUpright) {
     EXPECT_EQ(at(230, 85), kGreen);
     EXPECT_EQ(at(200, 125), kClear);
     EXPECT_EQ(at(245, 100), kClear);
+}
+
+TEST_F(NodeRender, QuarterTurnsOfUprightAndStoredTurnedFramesAllShowThePicture) {
+    // The same 20 x 10 picture (left red, right green) as a plain file and as a frame stored
+    // turned in a sheet, each shown at every quarter turn: the green end must point along
+    // the turn (right, down, left, up on screen).
+    picture("bar.png", 20, 10, [](int x, int) { return halves(x, 20); });
+    picture("turned.png", 16, 24, [](int x, int y) {
+        if (x >= 2 && x < 12 && y >= 2 && y < 22) return y < 12 ? kRed : kGreen;
+        return Color4B(0, 0, 0, 0);
+    });
+    text("turned.plist", R"(<plist version="1.0"><dict><key>frames</key><dict>
+        <key>bar.png</key><dict><key>frame</key><string>{{2,2},{20,10}}</string>
+        <key>offset</key><string>{0,0}</string><key>rotated</key><true/>
+        <key>sourceSize</key><string>{20,10}</string></dict></dict>
+        <key>metadata</key><dict><key>format</key><integer>2</integer>
+        <key>textureFileName</key><string>turned.png</string></dict></dict></plist>)");
+    ASSERT_TRUE(SpriteFrameCache::shared().addSpriteFramesWithFile("turned.plist"));
+    const Vec2 along[4] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};  // design space, y up
+    for (int stored = 0; stored < 2; ++stored)
+        for (int turn = 0; turn < 4; ++turn) {
+            auto s =
+                stored ? Sprite::createWithSpriteFrameName("bar.png") : Sprite::create("bar.png");
+            const Vec2 centre(float(128 + 256 * turn), float(200 + 200 * stored));
+            s->setScale(4);
+            s->setRotation(90.0f * float(turn));
+            s->setPosition(centre);
+            scene_->addChild(s);
+            frame();
+            const Vec2 a = along[turn];
+            EXPECT_EQ(at(centre.x + a.x * 30, centre.y + a.y * 30), kGreen)
+                << stored << " turn " << turn;
+            EXPECT_EQ(at(centre.x - a.x * 30, centre.y - a.y * 30), kRed)
+                << stored << " turn " << turn;
+            EXPECT_EQ(at(centre.x + a.y * 15 + a.x * 20, centre.y - a.x * 15 + a.y * 20), kGreen)
+                << stored << " turn " << turn;
+            s->removeFromParent();
+        }
 }
 
 TEST_F(NodeRender, TrimmedFrameOfAFormat3SheetSitsWhereItWasCut) {
@@ -362,7 +424,8 @@ TEST_F(NodeRender, LabelMadeFromAStyleMatchesOneMadeStepByStep) {
     style.additionalKerning = -1;
     style.lineHeight = 45;
     auto whole = Label::create("a caption that wraps over lines", kFont, 36, style);
-    auto steps = Label::createWithTTF("a caption that wraps over lines", kFont, 36, {150, 0}, TextHAlign::Center);
+    auto steps = Label::createWithTTF("a caption that wraps over lines", kFont, 36, {150, 0},
+                                      TextHAlign::Center);
     steps->setTextColor({10, 20, 30, 255});
     steps->enableOutline({0, 0, 0, 255}, 2);
     steps->enableShadow({0, 0, 0, 255}, {0, -3});
