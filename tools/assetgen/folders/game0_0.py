@@ -86,11 +86,15 @@ def horn(idx, pressed):
     return c.result()
 
 
-def prompt(lang):
+def prompt(idx, lang):
+    """The boarding sign over the wheel, framed in the bus's colour."""
+    col = BUSES[idx]["body"]
     c = Canvas(220, 110)
-    c.rect(6, 6, 214, 84, (255, 255, 255), r=34, outline=(255, 170, 60), width=5)
+    c.rect(6, 6, 214, 84, (255, 255, 255), r=34, outline=col, width=6)
     c.poly([(96, 82), (110, 106), (124, 82)], (255, 255, 255), outline=None)
-    c.text(110, 46, "빵빵!" if lang == "kr" else "Honk!", 40, (240, 90, 60), stroke=2, stroke_fill=(255, 220, 180))
+    c.line([(96, 84), (110, 106), (124, 84)], col, 5)
+    c.text(110, 46, "빵빵!" if lang == "kr" else "Honk!", 40, shade(col, -0.25), stroke=2,
+           stroke_fill=shade(col, 0.7))
     return c.result()
 
 
@@ -156,7 +160,8 @@ def jobs():
             Job("game/handle3/" + word, emit.image, (_all(ch + "handle3.png"), horn, idx, True)),
         ]
         for lang, f in FOLDERS.items():
-            out.append(Job("game/handle4/%s/%s" % (word, lang), emit.image, ([f + ch + "handle4.png"], prompt, lang)))
+            out.append(Job("game/handle4/%s/%s" % (word, lang), emit.image,
+                           ([f + ch + "handle4.png"], prompt, idx, lang)))
         for which in ("radio", "tv", "indicator"):
             out.append(Job("game/dash/%s/%s" % (word, which), _dash, (idx, which), 2))
     oc = "background/obj_character/"
