@@ -1,6 +1,7 @@
 // Property-list sprite sheets of both packer formats, and the sheets we refuse.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "engine/media/PlistAtlas.h"
@@ -135,5 +136,32 @@ TEST(PlistAtlas, RefusesWhatItCannotRead) {
         std::string error;
         EXPECT_FALSE(parsePlistAtlas(bytes(c.text), &error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+TEST(PlistAtlas, DamagedSheetsAreRefusedOrReadButNeverCrash) {
+    const std::string good = plist(kFormat2Frames);
+    std::minstd_rand rng(7);
+    for (int round = 0; round < 400; ++round) {
+        std::string damaged = good;
+        const int changes = 1 + int(rng() % 8);
+        for (int c = 0; c < changes; ++c) {
+            const std::size_t at = rng() % damaged.size();
+            switch (rng() % 3) {
+                case 0:
+                    damaged[at] = char(rng() % 256);
+                    break;
+                case 1:
+                    damaged.erase(at, 1 + rng() % 12);
+                    break;
+                default:
+                    damaged.insert(at, 1, "<>{},/"[rng() % 6]);
+                    break;
+            }
+        }
+        std::string error;
+        // Reading must end either way (the sanitizer builds watch the memory); a refusal
+        // always says why.
+        if (!parsePlistAtlas(bytes(damaged), &error)) EXPECT_FALSE(error.empty());
     }
 }
