@@ -24,7 +24,12 @@ class TestGame : public GameScene {
         game->initOpeningScene(nullptr);
         return game;
     }
-    void gameBegin() override { ++begins; }
+    // Play: a per-frame update, as the bus game has.
+    void gameBegin() override {
+        ++begins;
+        scheduleUpdate();
+    }
+    void update(float) override { ++updates; }
 
     // A card picture as the bus game would pass it.
     static eng::RefPtr<eng::SpriteFrame> cardFrame(int n = 1) {
@@ -50,6 +55,7 @@ class TestGame : public GameScene {
     eng::Layer* replay() const { return getChildByTag<eng::Layer>(kReplayLayerTag); }
 
     int begins = 0;
+    int updates = 0;
 };
 
 // The test game in a scene, run by the harness.
