@@ -162,6 +162,8 @@ TEST(PlistAtlas, DamagedSheetsAreRefusedOrReadButNeverCrash) {
         std::string error;
         // Reading must end either way (the sanitizer builds watch the memory); a refusal
         // always says why.
-        if (!parsePlistAtlas(bytes(damaged), &error)) EXPECT_FALSE(error.empty());
+        if (!parsePlistAtlas(bytes(damaged), &error)) {
+            EXPECT_FALSE(error.empty());
+        }
     }
 }
