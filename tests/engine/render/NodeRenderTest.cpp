@@ -313,6 +313,19 @@ TEST_F(NodeRender, MissingAtlasOrFrameGivesNothingToDraw) {
     EXPECT_EQ(count(Rect(0, 0, 1024, 614), kClear), 1024 * 614);
 }
 
+TEST_F(NodeRender, MissingNineSlicePictureGivesAnEmptyPanelAndOneLogLine) {
+    LogCapture capture;
+    auto panel = NineSliceSprite::create("image/none.png");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->getContentSize(), Size(0, 0));
+    panel->setPreferredSize(Size(200, 100));
+    panel->setPosition(300, 300);
+    scene_->addChild(panel);
+    frame();
+    EXPECT_EQ(count(Rect(0, 0, 1024, 614), kClear), 1024 * 614);
+    EXPECT_EQ(capture.lines().size(), 1u);
+}
+
 TEST_F(NodeRender, NineSliceKeepsCornersAndStretchesTheCentreAtAnySize) {
     // A 30 x 30 panel: a red border 10 wide around a green centre.
     picture("panel.png", 30, 30,
