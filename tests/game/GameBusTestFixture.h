@@ -1,0 +1,154 @@
+// Set-up shared by the bus game tests: a GameBus for a chosen bus, time and weather on the
+// harness with fixed seeds, and helpers that drive a ride as a child does (taps on what is
+// on screen) and wait in virtual time for what the ride does by itself.
+#pragma once
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "BlingBling.h"
+#include "GameBus.h"
+#include "GameTestFixture.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+
+namespace game::test {
+
+class GameBusTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        GameBus::setFixedSeed(seed);
+        BlingBling::setFixedSeed(seed);
+        settings().setIntegerForKey("is_korean", 1);
+        settings().flush();
+    }
+    void TearDown() override {
+        game = nullptr;
+        GameBus::setFixedSeed(std::nullopt);
+        BlingBling::setFixedSeed(std::nullopt);
+        GameTest::TearDown();
+    }
+
+    // Runs a new bus scene for the choices; the game waits behind its opening.
+    GameBus* start(int bus, int time = 0, int weather = 0) {
+        util().selectedBus = bus;
+        util().selectedTime = time;
+        util().selectedWeather = weather;
+        GameBus::setFixedSeed(seed);
+        BlingBling::setFixedSeed(seed);
+        auto scene = GameBus::createScene();
+        harness.run(scene);
+        game = dynamic_cast<GameBus*>(scene->getChildren().front().get());
+        return game;
+    }
+
+    // The opening picture (the item of the z-99 opening layer's menu), null when none.
+    eng::MenuItem* openingPicture() const {
+        for (const auto& child : game->getChildren()) {
+            if (child->getLocalZOrder() != 99) continue;
+            for (const auto& grandchild : child->getChildren())
+                if (auto* menu = dynamic_cast<eng::Menu*>(grandchild.get()))
+                    if (menu->getChildrenCount() == 1 && menu->getTag() != 0 &&
+                        !child->getChildByTag(1))  // the ending has a slot layer (tag 1)
+                        return dynamic_cast<eng::MenuItem*>(menu->getChildren().front().get());
+        }
+        return nullptr;
+    }
+
+    // Taps the opening once it can be tapped: play begins.
+    void beginPlay() {
+        ASSERT_TRUE(runUntil(
+            [&] {
+                eng::MenuItem* picture = openingPicture();
+                return picture && picture->isEnabled();
+            },
+            5.0));
+        ASSERT_TRUE(harness.tapNode(openingPicture()));
+        harness.step();
+    }
+
+    // Steps frames until the condition holds (true) or the virtual time is up (false).
+    bool runUntil(const std::function<bool()>& done, double seconds) {
+        const double end = harness.now() + seconds;
+        while (!done()) {
+            if (harness.now() >= end) return false;
+            harness.step();
+        }
+        return true;
+    }
+
+    // Driving: the update runs and the spawner is on.
+    bool isDriving() const {
+        return game->playing && game->getScheduler().hasUpdate(game) && !game->stopping &&
+               game->getActionByTag(GameBus::kSpawnerActionTag);
+    }
+    bool waitUntilDriving(double seconds = 10) {
+        return runUntil([&] { return isDriving(); }, seconds);
+    }
+    bool waitForBoardingSign(double seconds = 20) {
+        return runUntil([&] { return game->boardPrompt->isVisible() && game->boardingOpen; },
+                        seconds);
+    }
+
+    eng::MenuItem* horn() const {
+        auto* menu = game->hornMenu();
+        return menu ? dynamic_cast<eng::MenuItem*>(menu->getChildByTag(0)) : nullptr;
+    }
+    // Where a node is on screen (skeletons by their posed bounds).
+    static eng::Vec2 screenPoint(const eng::Node* node) {
+        const eng::Node* parent = node->getParent();
+        eng::Vec2 centre = node->getPosition();
+        if (auto* skeleton = dynamic_cast<const eng::SkeletonNode*>(node)) {
+            const eng::Rect box = skeleton->getBoundingBox();
+            centre = {box.midX(), box.midY()};
+        } else {
+            return eng::Harness::worldCentre(node);
+        }
+        return parent ? parent->convertToWorldSpace(centre) : centre;
+    }
+    void tapAt(const eng::Node* node, int id = 0) { harness.tap(screenPoint(node), id); }
+
+    // One boarding on the road: wait for the sign, sound the horn, wait for driving again.
+    void boardNextPassenger() {
+        ASSERT_TRUE(waitForBoardingSign()) << "boarded " << game->boardedCount;
+        ASSERT_TRUE(harness.tapNode(horn()));
+        ASSERT_TRUE(game->stopping);
+        const int before = game->boardedCount;
+        ASSERT_TRUE(runUntil([&] { return game->boardedCount == before + 1; }, 10));
+    }
+    void driveToCabin() {
+        for (int i = 0; i < GameBus::kPassengerCount; ++i) {
+            if (i > 0) {
+                ASSERT_TRUE(waitUntilDriving());
+            }
+            boardNextPassenger();
+        }
+        ASSERT_TRUE(runUntil(
+            [&] { return game->stage == 1 && game->cabinLayer->getPositionX() == 0; }, 10));
+        harness.step();
+    }
+
+    // The cabin passenger calling now (tag 1), null when nobody calls.
+    eng::SkeletonNode* caller() const {
+        if (game->stage != 1) return nullptr;
+        for (const auto& p : game->passengers)
+            if (p->getTag() == GameBus::kTagTouchable) return p.get();
+        return nullptr;
+    }
+    void tapNextCaller() {
+        ASSERT_TRUE(runUntil([&] { return caller() != nullptr; }, 15));
+        eng::SkeletonNode* calling = caller();
+        tapAt(calling);
+        ASSERT_EQ(calling->getTag(), GameBus::kTagBusy);
+    }
+    void tapEveryCaller() {
+        for (int i = 0; i < GameBus::kPassengerCount; ++i) tapNextCaller();
+    }
+
+    unsigned seed = 12345;
+    GameBus* game = nullptr;
+};
+
+}  // namespace game::test
