@@ -83,6 +83,14 @@ class NodeRender : public ::testing::Test {
     }
 
     void frame() { SceneManager::shared().step(1.0f / 60); }
+    struct Probe {
+        float x, y;
+        Color4B colour;
+    };
+    void expectPixels(std::initializer_list<Probe> probes) {
+        for (const auto& p : probes)
+            EXPECT_EQ(at(p.x, p.y), p.colour) << "at " << p.x << ", " << p.y;
+    }
     Color4B at(float designX, float designY) {
         return renderer_->readPixel(int(designX), int(614 - designY));
     }
@@ -116,13 +124,13 @@ TEST_F(NodeRender, SpriteCoversItsBoxAroundItsPosition) {
     s->setPosition(100, 50);
     scene_->addChild(s);
     frame();
-    EXPECT_EQ(at(100, 50), kRed);
-    EXPECT_EQ(at(91, 46), kRed);
-    EXPECT_EQ(at(109, 54), kRed);
-    EXPECT_EQ(at(88, 50), kClear);
-    EXPECT_EQ(at(112, 50), kClear);
-    EXPECT_EQ(at(100, 57), kClear);
-    EXPECT_EQ(at(100, 43), kClear);
+    expectPixels({{100, 50, kRed},
+                  {91, 46, kRed},
+                  {109, 54, kRed},
+                  {88, 50, kClear},
+                  {112, 50, kClear},
+                  {100, 57, kClear},
+                  {100, 43, kClear}});
 }
 
 TEST_F(NodeRender, SpriteColourAndOpacityTintThePicture) {
@@ -151,13 +159,13 @@ TEST_F(NodeRender, RotatedAndScaledSpriteTurnsClockwise) {
     scene_->addChild(s);
     frame();
     // 80 x 20 turned a quarter clockwise: the right (green) end points down the screen.
-    EXPECT_EQ(at(300, 280), kGreen);
-    EXPECT_EQ(at(300, 340), kRed);
-    EXPECT_EQ(at(305, 262), kGreen);
-    EXPECT_EQ(at(300, 255), kClear);
-    EXPECT_EQ(at(300, 345), kClear);
-    EXPECT_EQ(at(315, 300), kClear);
-    EXPECT_EQ(at(285, 300), kClear);
+    expectPixels({{300, 280, kGreen},
+                  {300, 340, kRed},
+                  {305, 262, kGreen},
+                  {300, 255, kClear},
+                  {300, 345, kClear},
+                  {315, 300, kClear},
+                  {285, 300, kClear}});
 }
 
 TEST_F(NodeRender, MirroredSpritesAreDrawnMirrored) {
@@ -174,14 +182,14 @@ TEST_F(NodeRender, MirroredSpritesAreDrawnMirrored) {
     flipY->setPosition(300, 100);
     for (auto& s : {plain, flipX, flipY}) scene_->addChild(s);
     frame();
-    EXPECT_EQ(at(95, 105), kRed);
-    EXPECT_EQ(at(105, 105), kGreen);
-    EXPECT_EQ(at(100, 95), kClear);
-    EXPECT_EQ(at(195, 105), kGreen);
-    EXPECT_EQ(at(205, 105), kRed);
-    EXPECT_EQ(at(295, 95), kRed);
-    EXPECT_EQ(at(305, 95), kGreen);
-    EXPECT_EQ(at(300, 105), kClear);
+    expectPixels({{95, 105, kRed},
+                  {105, 105, kGreen},
+                  {100, 95, kClear},
+                  {195, 105, kGreen},
+                  {205, 105, kRed},
+                  {295, 95, kRed},
+                  {305, 95, kGreen},
+                  {300, 105, kClear}});
 }
 
 TEST_F(NodeRender, RotatedFrameOfAFormat2SheetIsDrawnUpright) {
@@ -215,12 +223,12 @@ TEST_F(NodeRender, RotatedFrameOfAFormat2SheetIsDrawnUpright) {
     s->setPosition(200, 100);
     scene_->addChild(s);
     frame();
-    EXPECT_EQ(at(170, 100), kRed);
-    EXPECT_EQ(at(230, 100), kGreen);
-    EXPECT_EQ(at(170, 115), kRed);
-    EXPECT_EQ(at(230, 85), kGreen);
-    EXPECT_EQ(at(200, 125), kClear);
-    EXPECT_EQ(at(245, 100), kClear);
+    expectPixels({{170, 100, kRed},
+                  {230, 100, kGreen},
+                  {170, 115, kRed},
+                  {230, 85, kGreen},
+                  {200, 125, kClear},
+                  {245, 100, kClear}});
 }
 
 TEST_F(NodeRender, QuarterTurnsOfUprightAndStoredTurnedFramesAllShowThePicture) {
@@ -292,12 +300,12 @@ TEST_F(NodeRender, TrimmedFrameOfAFormat3SheetSitsWhereItWasCut) {
     s->setPosition(500, 300);  // content box 480..520 x 280..320
     scene_->addChild(s);
     frame();
-    EXPECT_EQ(at(510, 310), kBlue);
-    EXPECT_EQ(at(506, 306), kBlue);
-    EXPECT_EQ(at(514, 314), kBlue);
-    EXPECT_EQ(at(500, 300), kClear);
-    EXPECT_EQ(at(510, 302), kClear);
-    EXPECT_EQ(at(502, 310), kClear);
+    expectPixels({{510, 310, kBlue},
+                  {506, 306, kBlue},
+                  {514, 314, kBlue},
+                  {500, 300, kClear},
+                  {510, 302, kClear},
+                  {502, 310, kClear}});
     EXPECT_EQ(count(Rect(470, 270, 60, 60), kBlue), 100);
 }
 
