@@ -1,0 +1,100 @@
+#include "EventAppPopup.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "AdAppPopup.h"
+#include "CommonPopup.h"
+#include "CommonRPC.h"
+#include "Util.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/media/Files.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/store/SettingsStore.h"
+
+EventAppPopup::EventAppPopup(Callback callback) : callback_(std::move(callback)) {
+    setPopupInfo();
+    if (empty_) return;
+    makeBlockMenu();
+    setUi();
+}
+
+void EventAppPopup::setPopupInfo() {
+    Util* util = Util::getInstance();
+    if (util->eventList.empty()) {
+        empty_ = true;
+        eng::RefPtr<EventAppPopup> keepAlive(this);
+        if (callback_) callback_();
+        removeFromParentAndCleanup(true);
+        return;
+    }
+    const EventInfo& event = util->eventList.front();
+    imgUrl_ = event.img_url;
+    buttonText_ = event.btn_text;
+    eventLink_ = event.event_link;
+    eventName_ = event.event_name;
+}
+
+void EventAppPopup::makeBlockMenu() {
+    auto layer = CommonPopup::createBlockLayer();
+    blockLayer_ = layer.get();
+    addChild(layer);
+}
+
+void EventAppPopup::setUi() {
+    const AdAppPopup::Frame frame = AdAppPopup::buildFrame(
+        blockLayer_, eng::Files::shared().getWritablePath() + getImageName(imgUrl_), buttonText_,
+        124, [this](eng::Ref* sender) { menuButtonCallback(sender); });
+    menu_ = frame.menu;
+    Util* util = Util::getInstance();
+    CommonRPC::getInstance()->setEventAction(util->getPackageID(), "android", util->getLanguage(),
+                                             "show", eventName_);
+}
+
+std::string EventAppPopup::getImageName(const std::string& url) {
+    return Util::getInstance()->getImageName(url);
+}
+
+void EventAppPopup::sleepFirstEvent() {
+    Util* util = Util::getInstance();
+    if (util->eventList.empty()) return;
+    const EventInfo& event = util->eventList.front();
+    const int length = std::snprintf(nullptr, 0, "event_%s_%f", event.tbl_key.c_str(),
+                                     static_cast<double>(event.fix_date));
+    std::vector<char> key(static_cast<std::size_t>(length) + 1);
+    std::snprintf(key.data(), key.size(), "event_%s_%f", event.tbl_key.c_str(),
+                  static_cast<double>(event.fix_date));
+    auto& settings = eng::SettingsStore::shared();
+    settings.setFloatForKey(key.data(), util->serverTime + event.interval);
+    settings.flush();
+}
+
+void EventAppPopup::menuButtonCallback(eng::Ref* sender) {
+    if (Util::getInstance()->soundEnabled)
+        eng::AudioEngine::shared().play2d("sound/ui_base_2.mp3", false, 1.0f);
+    if (!sender) return;
+    eng::RefPtr<EventAppPopup> keepAlive(this);
+    switch (static_cast<eng::Node*>(sender)->getTag()) {
+        case AdAppPopup::kCloseTag:
+            if (callback_) {
+                sleepFirstEvent();
+                callback_();
+            }
+            removeFromParentAndCleanup(true);
+            break;
+        case AdAppPopup::kMainButtonTag:
+            sleepFirstEvent();
+            moveEventPage(eventLink_);
+            removeFromParentAndCleanup(true);
+            break;
+        default:
+            break;
+    }
+}
+
+void EventAppPopup::moveEventPage(const std::string& link) {
+    Util* util = Util::getInstance();
+    util->moveEventWebView(link);
+    CommonRPC::getInstance()->setEventAction(util->getPackageID(), "android", util->getLanguage(),
+                                             "click", eventName_);
+}

@@ -1,0 +1,115 @@
+// The main menu: the bus picture with its animated skeleton, the engine loop and a bus
+// voice every 4 s, the start bar to the ride selection, the init-data request behind a
+// loading cover and what its answer leads to (network-error or maintenance notice, the
+// forced-update question, or the header with the promotion and settings buttons followed
+// by the due event and cross-promotion popups), the language switch, the privacy page
+// and the back key (closes the top popup or asks whether to quit). Quitting asks the
+// scene manager to end the app after a settings flush.
+// Depends on engine/scene, engine/action, engine/audio, engine/skeleton, engine/store,
+// engine/platform (HostBridge), Util, CommonRPC, the popups and widgets. Main thread only.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+namespace eng {
+class Menu;
+class SkeletonNode;
+}  // namespace eng
+
+class MainScene : public eng::Layer {
+  public:
+    using SceneFactory = std::function<eng::RefPtr<eng::Scene>()>;
+
+    // Tags of what the scene layer holds.
+    static constexpr int kLoadingTag = 2;
+    static constexpr int kOptionTag = 100;
+    static constexpr int kQuestionTag = 102;  // forced update; language
+    static constexpr int kAdPopupTag = 103;
+    static constexpr int kFinishTag = 104;
+    static constexpr int kEventPopupTag = 105;
+    static constexpr int kNetworkErrorTag = 190;
+    // Header buttons in headerMenu.
+    static constexpr int kMoreAppsTag = 0;
+    static constexpr int kYoutubeTag = 1;
+    static constexpr int kSetupTag = 3;
+
+    // Null when the layer cannot be initialised.
+    static eng::RefPtr<MainScene> create();
+    // A scene holding a new main scene (an empty scene when it cannot be made).
+    static eng::RefPtr<eng::Scene> createScene();
+
+    // Where the start bar leads; empty: the ride selection scene (tests replace it).
+    static void setSelectionSceneFactory(SceneFactory factory);
+    // Base address of the policy web site, e.g. "https://policy.example.org" (a trailing
+    // "/" is dropped; empty: the default).
+    static void setPolicySite(const std::string& baseUrl);
+    static std::string policySite();
+
+    MainScene();
+    ~MainScene() override;
+
+    bool init() override;
+    void makeBg();
+
+    void game_call(eng::Ref* sender);
+    void start_game();
+    void playCharacterSound();
+
+    void requestInfo();
+    bool checkInternet();
+    void showLoading();
+    void showNetworkError();
+
+    // The header and the server-driven popups.
+    void setHeader();
+    void callbackHeaderButtons(eng::Ref* sender);
+    void showEventPopUp();
+    void showAppAdPoUp();
+    void changeLanguage();
+    void language_call(eng::Ref* sender);
+    void showWebView();
+
+    void onKeyReleased(eng::KeyCode key, eng::Event* event) override;
+    void make_finish_popup();
+    // The host activity is back: 0.3 s later the next event popup (if any).
+    void onResume();
+
+    // The text of the current language's table; empty for an unknown key.
+    std::string text(const std::string& key) const;
+
+    bool isStarting() const { return starting; }
+    bool isUpdateRequired() const { return updateRequired; }
+    bool isFirstSetup() const { return firstSetup; }
+    const std::vector<int>& getSoundIds() const { return soundIds; }
+    eng::Menu* getHeaderMenu() const { return headerMenu; }
+    eng::SkeletonNode* getMenuSkeleton() const { return menuSkeleton; }
+
+  private:
+    void onInitData(bool ok);
+    void onOptionChosen(int index);
+    // The one way out of the game: settings made durable, then the scene manager's end.
+    static void quitApp();
+
+    eng::Layer* backgroundLayer = nullptr;  // nodes: owned by the scene graph
+    eng::Menu* headerMenu = nullptr;
+    std::map<std::string, std::string> koreanStrings;
+    std::map<std::string, std::string> englishStrings;
+    eng::SkeletonNode* menuSkeleton = nullptr;
+    std::vector<int> soundIds;  // -1 for a sound not started
+    bool starting = false;
+    bool updateRequired = false;
+    bool firstSetup = false;
+    // Server answers hold it weakly: none reaches a scene that is gone.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
+
+// The live main scene (null while there is none): the host's resume call reaches it here.
+extern MainScene* mainScene;

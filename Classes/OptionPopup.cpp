@@ -1,0 +1,145 @@
+#include "OptionPopup.h"
+
+#include <vector>
+
+#include "CommonPopup.h"
+#include "ScaleMenuItem.h"
+#include "Util.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Sprite.h"
+#include "engine/store/SettingsStore.h"
+
+namespace {
+
+constexpr const char* kFolder = "common/img/popup/option/";
+constexpr const char* kFont = "common/font/nubbly.ttf";
+constexpr eng::Color4B kTextColor{72, 42, 20, 255};
+
+struct Layout {
+    const char* picture;
+    std::vector<float> slots;
+    std::vector<int> entries;  // entry index per slot; -1: an empty slot
+};
+
+Layout layoutOf(OptionPopup::E_CATEGORY variant) {
+    switch (variant) {
+        case OptionPopup::FOUR:
+            return {"popup_back_4.png", {146, 351}, {-1, -1}};
+        case OptionPopup::FIVE:
+            return {"popup_back_5.png",
+                    {133, 535},
+                    {OptionPopup::kLanguageEntry, OptionPopup::kPrivacyEntry}};
+        case OptionPopup::SIX:
+            return {"popup_back_6.png", {137, 340, 537, 737}, {-1, -1, -1, -1}};
+    }
+    return {"", {}, {}};
+}
+
+}  // namespace
+
+OptionPopup::OptionPopup(E_CATEGORY variant, Callback callback)
+    : callback_(std::move(callback)),
+      panelPicture_(std::string(kFolder) + layoutOf(variant).picture),
+      variant_(variant) {
+    makeBlockMenu();
+    eng::Node* panel = getPanel();
+    auto menu = eng::Menu::create();
+    menu->setAnchorPoint({0, 0});
+    menu->setPosition(0, 0);
+    menu->setContentSize(panel->getContentSize());
+    panel->addChild(menu, 4);
+    menu_ = menu.get();
+    createCloseButton();
+    const Layout layout = layoutOf(variant_);
+    for (std::size_t i = 0; i < layout.slots.size(); ++i)
+        if (layout.entries[i] >= 0) addEntry(layout.entries[i], layout.slots[i]);
+}
+
+eng::Node* OptionPopup::getPanel() const {
+    return blockLayer_ ? blockLayer_->getChildByTag(kPanelTag) : nullptr;
+}
+
+void OptionPopup::makeBlockMenu() {
+    auto layer = CommonPopup::createBlockLayer();
+    blockLayer_ = layer.get();
+    addChild(layer);
+    const eng::Size win = eng::SceneManager::shared().getWinSize();
+    auto panel = eng::Sprite::create(panelPicture_);
+    panel->setAnchorPoint({0.5f, 0.5f});
+    panel->setTag(kPanelTag);
+    panel->setPosition(win.width / 2, win.height / 2);
+    blockLayer_->addChild(panel, 1);
+}
+
+void OptionPopup::createCloseButton() {
+    const eng::Size panel = getPanel()->getContentSize();
+    auto close =
+        eng::make<ScaleMenuItem>(std::string(kFolder) + "button_close.png",
+                                 [this](eng::Ref* sender) { callbackMenuButtons(sender); });
+    close->setAnchorPoint({0.5f, 0.5f});
+    close->setPosition(panel.width - 14, panel.height - 14);
+    close->setTag(kCloseTag);
+    menu_->addItem(close);
+}
+
+void OptionPopup::addEntry(int index, float x) {
+    const bool korean = eng::SettingsStore::shared().getIntegerForKey("is_korean", 0) == 1;
+    std::string icon;
+    std::string text;
+    if (index == kLanguageEntry) {
+        // The icon names the language the switch leads to.
+        icon = korean ? "icon_setup_language_en.png" : "icon_setup_language_kr.png";
+        text = korean ? "언어" : "Language";
+    } else {
+        icon = "icon_setup_privacy.png";
+        text = korean ? "개인정보방침" : "Privacy Policy";
+    }
+    eng::Node* panel = getPanel();
+    auto picture = eng::Sprite::create(std::string(kFolder) + icon);
+    picture->setAnchorPoint({0.5f, 0.5f});
+    picture->setPosition(x, 203);
+    picture->setName("icon");
+    panel->addChild(picture, 2);
+
+    auto button =
+        eng::make<ScaleMenuItem>(std::string(kFolder) + "button.png",
+                                 [this](eng::Ref* sender) { callbackMenuButtons(sender); });
+    button->setAnchorPoint({0.5f, 0.5f});
+    button->setPosition(x, 99);
+    button->setTag(index);
+    menu_->addItem(button);
+
+    auto label = eng::Label::createWithTTF(text, kFont, 22, {}, eng::TextHAlign::Center);
+    label->setTextColor(kTextColor);
+    label->setAnchorPoint({0.5f, 0.5f});
+    label->setName("label");
+    const eng::Size size = button->getContentSize();
+    label->setPosition(size.width / 2, size.height / 2);
+    button->addChild(label);
+}
+
+void OptionPopup::callbackMenuButtons(eng::Ref* sender) {
+    if (!sender) return;
+    if (Util::getInstance()->soundEnabled)
+        eng::AudioEngine::shared().play2d("sound/ui_base_2.mp3", false, 1.0f);
+    // The opener's answer may take the popup away; keep it until this returns.
+    eng::RefPtr<OptionPopup> keepAlive(this);
+    switch (static_cast<eng::Node*>(sender)->getTag()) {
+        case kCloseTag:
+            removeFromParentAndCleanup(true);
+            break;
+        case kPrivacyEntry:
+            callback_(kPrivacyEntry);
+            break;
+        case kLanguageEntry:
+            callback_(kLanguageEntry);
+            removeFromParentAndCleanup(true);
+            break;
+        default:
+            break;
+    }
+}
