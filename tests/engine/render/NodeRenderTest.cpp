@@ -350,28 +350,26 @@ TEST_F(NodeRender, NineSliceKeepsCornersAndStretchesTheCentreAtAnySize) {
     frame();
     EXPECT_EQ(wide->getContentSize(), Size(100, 60));
     // The border stays 10 wide whatever the size; the centre fills the rest.
-    for (auto [x, y, c] : {std::tuple{155, 400, kRed},
-                           {165, 400, kGreen},
-                           {245, 400, kRed},
-                           {235, 400, kGreen},
-                           {200, 425, kRed},
-                           {200, 415, kGreen},
-                           {200, 375, kRed},
-                           {200, 385, kGreen},
-                           {155, 425, kRed},
-                           {145, 400, kClear},
-                           {200, 432, kClear}})
-        EXPECT_EQ(at(float(x), float(y)), c) << "wide at " << x << "," << y;
+    expectPixels({{155, 400, kRed},
+                  {165, 400, kGreen},
+                  {245, 400, kRed},
+                  {235, 400, kGreen},
+                  {200, 425, kRed},
+                  {200, 415, kGreen},
+                  {200, 375, kRed},
+                  {200, 385, kGreen},
+                  {155, 425, kRed},
+                  {145, 400, kClear},
+                  {200, 432, kClear}});
     EXPECT_EQ(count(Rect(150, 370, 100, 60), kGreen, 8), 80 * 40);
-    for (auto [x, y, c] : {std::tuple{585, 300, kRed},
-                           {600, 300, kGreen},
-                           {615, 300, kRed},
-                           {600, 395, kRed},
-                           {600, 385, kGreen},
-                           {600, 205, kRed},
-                           {600, 215, kGreen},
-                           {600, 402, kClear}})
-        EXPECT_EQ(at(float(x), float(y)), c) << "tall at " << x << "," << y;
+    expectPixels({{585, 300, kRed},
+                  {600, 300, kGreen},
+                  {615, 300, kRed},
+                  {600, 395, kRed},
+                  {600, 385, kGreen},
+                  {600, 205, kRed},
+                  {600, 215, kGreen},
+                  {600, 402, kClear}});
     EXPECT_EQ(count(Rect(580, 200, 40, 200), kGreen, 8), 20 * 180);
 }
 
