@@ -1,7 +1,5 @@
-// The base of every action: something a node runs over time through the action manager.
-// FiniteTimeAction has a duration and is driven by its progress t in 0..1; composites
-// (sequence, spawn, repeat, easing) drive their parts through update(t), so every part
-// reaches t = 1 exactly once and lands on its end value. Instant actions have duration 0.
+// The base of every action: something a node runs over time through the action manager,
+// stepped with scaled seconds until it is done.
 // Depends on base/Ref; the node type is only named. Main thread only.
 #pragma once
 
@@ -34,40 +32,6 @@ class Action : public Ref {
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = kInvalidTag;
-};
-
-class FiniteTimeAction : public Action {
-  public:
-    float duration() const { return duration_; }
-    // Seconds run since the start; may exceed the duration by the last step's overshoot.
-    double elapsed() const { return elapsed_; }
-
-    void startWithTarget(Node* target) override;
-    void step(float dt) override;
-    bool isDone() const override { return elapsed_ >= duration_; }
-    // t is the progress in 0..1 (an easing may pass values outside it); at t = 1 the action
-    // sets its exact end value.
-    virtual void update(float t) = 0;
-
-    RefPtr<FiniteTimeAction> cloneFinite() const;
-
-  protected:
-    explicit FiniteTimeAction(float duration) : duration_(duration < 0 ? 0 : duration) {}
-    float duration_;
-    double elapsed_ = 0;
-};
-
-// Actions with a duration (moves, fades, delays, composites). Named for readability of
-// signatures that need a timed action (easing, repeat forever).
-class ActionInterval : public FiniteTimeAction {
-  protected:
-    using FiniteTimeAction::FiniteTimeAction;
-};
-
-// Actions that happen at once (show, hide, call, remove); they act in update(t).
-class ActionInstant : public FiniteTimeAction {
-  protected:
-    ActionInstant() : FiniteTimeAction(0) {}
 };
 
 }  // namespace eng

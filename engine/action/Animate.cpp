@@ -7,7 +7,7 @@
 
 namespace eng {
 
-Animate::Animate(RefPtr<Animation> animation)
+Animate::Animate(RefPtr<FrameAnimation> animation)
     : ActionInterval(
           animation ? animation->getDuration() * static_cast<float>(animation->getLoops()) : 0),
       animation_(std::move(animation)) {}

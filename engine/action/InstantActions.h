@@ -1,85 +1,10 @@
-// Actions that act at once: show, hide, toggle visibility, remove the node from its parent,
-// place it, and calls (with or without the node). In a sequence each acts exactly once,
-// when the sequence reaches it. Depends on action/Action, scene/Node. Main thread only.
+// The actions that act at once (show, hide, toggle, remove, place, calls), in one include.
 #pragma once
 
-#include <functional>
-
-#include "engine/action/Action.h"
-#include "engine/base/Geometry.h"
-
-namespace eng {
-
-class Show : public ActionInstant {
-  public:
-    static RefPtr<Show> create() { return make<Show>(); }
-    void update(float t) override;
-    RefPtr<Action> clone() const override { return create(); }
-};
-
-class Hide : public ActionInstant {
-  public:
-    static RefPtr<Hide> create() { return make<Hide>(); }
-    void update(float t) override;
-    RefPtr<Action> clone() const override { return create(); }
-};
-
-class ToggleVisibility : public ActionInstant {
-  public:
-    static RefPtr<ToggleVisibility> create() { return make<ToggleVisibility>(); }
-    void update(float t) override;
-    RefPtr<Action> clone() const override { return create(); }
-};
-
-// Removes the node from its parent (with clean-up by default); the node lives on until
-// the action manager's step returns.
-class RemoveSelf : public ActionInstant {
-  public:
-    static RefPtr<RemoveSelf> create(bool cleanup = true) { return make<RemoveSelf>(cleanup); }
-    explicit RemoveSelf(bool cleanup) : cleanup_(cleanup) {}
-    void update(float t) override;
-    RefPtr<Action> clone() const override { return create(cleanup_); }
-
-  private:
-    bool cleanup_;
-};
-
-class Place : public ActionInstant {
-  public:
-    static RefPtr<Place> create(Vec2 position) { return make<Place>(position); }
-    explicit Place(Vec2 position) : position_(position) {}
-    void update(float t) override;
-    RefPtr<Action> clone() const override { return create(position_); }
-
-  private:
-    Vec2 position_;
-};
-
-class CallFunc : public ActionInstant {
-  public:
-    static RefPtr<CallFunc> create(std::function<void()> fn) {
-        return make<CallFunc>(std::move(fn));
-    }
-    explicit CallFunc(std::function<void()> fn) : fn_(std::move(fn)) {}
-    void update(float t) override;
-    RefPtr<Action> clone() const override { return create(fn_); }
-
-  private:
-    std::function<void()> fn_;
-};
-
-// Calls with the node that runs the action.
-class CallFuncN : public ActionInstant {
-  public:
-    static RefPtr<CallFuncN> create(std::function<void(Node*)> fn) {
-        return make<CallFuncN>(std::move(fn));
-    }
-    explicit CallFuncN(std::function<void(Node*)> fn) : fn_(std::move(fn)) {}
-    void update(float t) override;
-    RefPtr<Action> clone() const override { return create(fn_); }
-
-  private:
-    std::function<void(Node*)> fn_;
-};
-
-}  // namespace eng
+#include "engine/action/CallFunc.h"
+#include "engine/action/CallFuncN.h"
+#include "engine/action/Hide.h"
+#include "engine/action/Place.h"
+#include "engine/action/RemoveSelf.h"
+#include "engine/action/Show.h"
+#include "engine/action/ToggleVisibility.h"

@@ -7,11 +7,11 @@ AnimationCache& AnimationCache::shared() {
     return cache;
 }
 
-void AnimationCache::addAnimation(RefPtr<Animation> animation, const std::string& name) {
+void AnimationCache::addAnimation(RefPtr<FrameAnimation> animation, const std::string& name) {
     if (animation) animations_[name] = std::move(animation);
 }
 
-RefPtr<Animation> AnimationCache::getAnimation(const std::string& name) const {
+RefPtr<FrameAnimation> AnimationCache::getAnimation(const std::string& name) const {
     auto it = animations_.find(name);
     return it == animations_.end() ? nullptr : it->second;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/media/Animation.h"
+#include "engine/media/FrameAnimation.h"
 
 namespace eng {
 
@@ -12,15 +12,15 @@ class AnimationCache {
   public:
     static AnimationCache& shared();
 
-    void addAnimation(RefPtr<Animation> animation, const std::string& name);
+    void addAnimation(RefPtr<FrameAnimation> animation, const std::string& name);
     // Null when none has that name.
-    RefPtr<Animation> getAnimation(const std::string& name) const;
+    RefPtr<FrameAnimation> getAnimation(const std::string& name) const;
     void removeAnimation(const std::string& name) { animations_.erase(name); }
     void removeAll() { animations_.clear(); }
     std::size_t size() const { return animations_.size(); }
 
   private:
-    std::unordered_map<std::string, RefPtr<Animation>> animations_;
+    std::unordered_map<std::string, RefPtr<FrameAnimation>> animations_;
 };
 
 }  // namespace eng

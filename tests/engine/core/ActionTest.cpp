@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/action/Actions.h"
-#include "engine/media/Animation.h"
 #include "engine/media/AnimationCache.h"
+#include "engine/media/FrameAnimation.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -462,7 +462,7 @@ TEST(Action, AnimateShowsEachFrameForItsDelayAndEndsOnTheLast) {
         frames.push_back(SpriteFrame::create(tex, Rect(16.0f * i, 0, 16, 16)));
     auto sprite = Sprite::createWithSpriteFrame(frames[0]);
     st.scene->addChild(sprite);
-    auto animate = Animate::create(Animation::create(frames, 0.1f, 2));
+    auto animate = Animate::create(FrameAnimation::create(frames, 0.1f, 2));
     sprite->runAction(animate);
     auto shown = [&] {
         for (int i = 0; i < 4; ++i)
@@ -486,7 +486,7 @@ TEST(Action, AnimationFromTheCacheCanPutTheOriginalFrameBack) {
     auto tex = r.createTexture(32, 16, nullptr);
     auto still = SpriteFrame::create(tex, Rect(0, 0, 16, 16));
     auto moving = SpriteFrame::create(tex, Rect(16, 0, 16, 16));
-    auto animation = Animation::create({moving}, 0.2f);
+    auto animation = FrameAnimation::create({moving}, 0.2f);
     animation->setRestoreOriginalFrame(true);
     AnimationCache::shared().addAnimation(animation, "wave");
     auto sprite = Sprite::createWithSpriteFrame(still);

@@ -1,4 +1,4 @@
-#include "engine/action/EaseActions.h"
+#include "engine/action/Easing.h"
 
 #include <cmath>
 
@@ -61,19 +61,5 @@ float sineInOut(float t, float) {
 }
 
 }  // namespace Easing
-
-void ActionEase::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    if (inner_) inner_->startWithTarget(target);
-}
-
-void ActionEase::stop() {
-    if (inner_) inner_->stop();
-    ActionInterval::stop();
-}
-
-void ActionEase::update(float t) {
-    if (inner_) inner_->update(curve_(t, parameter_));
-}
 
 }  // namespace eng

@@ -1,5 +1,6 @@
-// A frame animation: sprite frames shown one after another, each for delayPerUnit seconds,
-// the whole run `loops` times. Played on a sprite by the Animate action.
+// A frame animation (named so beside the skeleton runtime's Animation): sprite frames shown
+// one after another, each for delayPerUnit seconds, the whole run `loops` times. Played on a
+// sprite by the Animate action.
 // Depends on media/SpriteFrame. Main thread only.
 #pragma once
 
@@ -10,12 +11,12 @@
 
 namespace eng {
 
-class Animation : public Ref {
+class FrameAnimation : public Ref {
   public:
-    static RefPtr<Animation> create() { return make<Animation>(); }
-    static RefPtr<Animation> create(std::vector<RefPtr<SpriteFrame>> frames, float delayPerUnit,
-                                    unsigned loops = 1) {
-        auto a = make<Animation>();
+    static RefPtr<FrameAnimation> create() { return make<FrameAnimation>(); }
+    static RefPtr<FrameAnimation> create(std::vector<RefPtr<SpriteFrame>> frames,
+                                         float delayPerUnit, unsigned loops = 1) {
+        auto a = make<FrameAnimation>();
         for (auto& f : frames) a->addSpriteFrame(std::move(f));
         a->setDelayPerUnit(delayPerUnit);
         a->setLoops(loops);
