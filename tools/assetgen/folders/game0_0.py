@@ -184,7 +184,7 @@ def jobs():
             Job("game/weather/wiper", emit.skeleton, (_all(wt + "1_wiper"), rigs.wiper), 1)]
     for n in sfx.GAME_EFFECTS:
         out.append(Job("game/sound/" + n, voice.effect, (_all("sound/%s.mp3" % n), n), 3 if "music" in n else 2))
-    for path, (lang, text, pitch) in sorted(texts.speech().items()):
+    for path, (lang, text, speaker) in sorted(texts.speech().items()):
         if path.startswith("game0_0"):
-            out.append(Job(path, voice.speech, ([path + ".mp3"], lang, text, pitch), 2))
+            out.append(Job(path, voice.speech, ([path + ".mp3"], lang, text, speaker), 2))
     return out

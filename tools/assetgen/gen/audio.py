@@ -194,9 +194,11 @@ def _add(dst, src, at):
 
 # -- speech --------------------------------------------------------------------------------
 
-def speak(lang, text, pitch=50, speed=None):
-    speed = speed or (150 if lang == "kr" else 145)
-    wav = subprocess.run(["espeak-ng", "-v", ESPEAK_VOICE[lang], "-p", str(pitch), "-s", str(speed),
+def speak(lang, text, pitch=50, variant=None, speed=None):
+    """Speech at RATE; variant picks one of espeak-ng's voice variants (f1..f5, m1..m7)."""
+    speed = speed or (145 if lang == "kr" else 140)
+    voice = ESPEAK_VOICE[lang] + ("+" + variant if variant else "")
+    wav = subprocess.run(["espeak-ng", "-v", voice, "-p", str(pitch), "-s", str(speed),
                           "-a", "160", "--stdout", text], check=True, capture_output=True).stdout
     with wave.open(io.BytesIO(wav)) as w:
         rate, frames = w.getframerate(), w.readframes(w.getnframes())

@@ -139,7 +139,8 @@ def make(name):
         tune = _chime([12, 16, 19, 24, 28], 0.14, "marimba", 1.2)
         spark = _chime([36, 40, 43, 48], 0.05, "bell", 0.8) * 0.5
         A._add(tune, spark, 0.7)
-        voice = A.speak("kr" if name == "brumo" else "en", "안녕, 친구들!" if name == "brumo" else "Hello, friends!", 65)
+        lang = "kr" if name == "brumo" else "en"
+        voice = A.speak(lang, "안녕, 친구들!" if lang == "kr" else "Hello, friends!", 65, "f3")
         out = A.silence(max(len(tune) / A.RATE, 1.0 + len(voice) / A.RATE) + 0.2)
         A._add(out, tune, 0)
         A._add(out, voice * 1.4, 1.0)

@@ -1,7 +1,8 @@
 """Every text the game shows or speaks, in Korean and English: text tables, captions, narrations.
 
-Spoken lines are short and kind, for a small child. Keys of SPEECH are output paths without
-".mp3"; values are (language, text, voice pitch). Bus voices keep one pitch per bus.
+Spoken lines are short and kind, for a small child. speech() maps output paths without
+".mp3" to (language, text, voice); a voice is (speech variant, pitch), one per speaker: each
+bus keeps its own, the narrator is a warm female voice, the passengers take turns.
 """
 from .palette import BUSES
 
@@ -19,7 +20,9 @@ CAPTIONS = {
     "en": {"opText": "Let's ride the bus and meet our friends!", "edText": "Everyone is aboard. Great job!"},
 }
 
-PITCH = {"mugo": 42, "hoky": 58, "bimo": 50, "nelu": 70}
+VOICE = {"mugo": ("m1", 42), "hoky": ("m3", 60), "bimo": ("f2", 50), "nelu": ("f4", 66)}
+NARRATOR = ("f3", 55)
+KIDS = [("f1", 62), ("m2", 58), ("f5", 68), ("m4", 60), ("f2", 70), ("m6", 64)]
 NAMES = {"kr": {"mugo": "무고", "hoky": "호키", "bimo": "비모", "nelu": "넬루"},
          "en": {"mugo": "Mugo", "hoky": "Hoky", "bimo": "Bimo", "nelu": "Nelu"}}
 COLOUR = {"kr": {"red": "빨간", "green": "초록", "blue": "파란", "yellow": "노란"},
@@ -46,46 +49,47 @@ def _voice_lines():
     for lang in ("kr", "en"):
         folder = "sound/%s/" % lang
         out[folder + "narr_choice"] = (lang, {"kr": "오늘은 어떤 버스를 탈까? 버스를 눌러 봐!",
-                                            "en": "Which bus shall we ride today? Tap a bus!"}[lang], 55)
+                                            "en": "Which bus shall we ride today? Tap a bus!"}[lang], NARRATOR)
         for b in BUSES:
             v, name, col = b["voice"], NAMES[lang][b["voice"]], COLOUR[lang][b["word"]]
             op = {"kr": "안녕! 나는 %s 버스 %s야. 친구들을 태우러 가자!" % (col, name),
                   "en": "Hi! I'm %s, the %s bus. Let's pick up our friends!" % (name, col)}[lang]
             ed = {"kr": "와, 다 왔다! 같이 타 줘서 고마워!", "en": "Hooray, we made it! Thank you for riding with me!"}[lang]
-            out[folder + "narr_op_" + v] = (lang, op, PITCH[v])
-            out[folder + "narr_ed_" + v] = (lang, ed, PITCH[v])
+            out[folder + "narr_op_" + v] = (lang, op, VOICE[v])
+            out[folder + "narr_ed_" + v] = (lang, ed, VOICE[v])
             pattern = {"mugo": "narr_game1_mugo_%d", "hoky": "snd_hoki_%d", "bimo": "snd_bimo_%d",
                        "nelu": "narr_game1_nelu_%d"}[v]
             for n, text in enumerate(GREETINGS[lang], 1):
-                out[folder + pattern % n] = (lang, text, PITCH[v])
+                out[folder + pattern % n] = (lang, text, VOICE[v])
     return out
 
 
 def speech():
-    """Every spoken file of the tree: path without extension -> (language, text, pitch)."""
+    """Every spoken file of the tree: path without extension -> (language, text, voice)."""
     out = _voice_lines()
-    out["sound/title"] = ("kr", "버스 타기!", 60)
-    out["sound/title_en"] = ("en", "Bus ride!", 60)
+    out["sound/title"] = ("kr", "버스 타기!", NARRATOR)
+    out["sound/title_en"] = ("en", "Bus ride!", NARRATOR)
     for b in BUSES:
-        out["sound/eff_common_choice_" + b["voice"]] = ("kr", "야호!", PITCH[b["voice"]] + 10)
+        variant, pitch = VOICE[b["voice"]]
+        out["sound/eff_common_choice_" + b["voice"]] = ("kr", "야호!", (variant, pitch + 10))
     for n, text in enumerate(["빵빵!", "부릉부릉!", "야호, 신난다!"], 1):
-        out["sound/eff_common_main_bimo_%d" % n] = ("kr", text, 60)
+        out["sound/eff_common_main_bimo_%d" % n] = ("kr", text, VOICE["bimo"])
     for n in range(1, 7):
         out["sound/eff_common_game2_%d" % n] = ("en", ["Yoo-hoo!", "Hey, hey!", "Woo-hoo!", "Hello!", "Yay!",
-                                                       "Hi there!"][n - 1], 45 + n * 6)
+                                                       "Hi there!"][n - 1], KIDS[n - 1])
     for lang, folder in (("kr", "game0_0/"), ("en", "game0_0_en/")):
         for n, (kr, en) in CARDS.items():
-            out[folder + "card_%d" % n] = (lang, kr if lang == "kr" else en, 60)
+            out[folder + "card_%d" % n] = (lang, kr if lang == "kr" else en, NARRATOR)
         for n in range(1, 7):
-            out[folder + "sound/snd_2_%d" % n] = (lang, CALLS[lang][n - 1], 45 + n * 5)
+            out[folder + "sound/snd_2_%d" % n] = (lang, CALLS[lang][n - 1], KIDS[n - 1])
         # Both folders carry both languages of these two, as the game asks for both names.
         for suffix, ln in (("", "kr"), ("_en", "en")):
             out[folder + "sound/narr_1" + suffix] = (ln, {
                 "kr": "출발! 정류장에 친구가 있으면 빵빵 경적을 눌러 줘!",
-                "en": "Let's go! When a friend waits at the stop, press the horn!"}[ln], 55)
+                "en": "Let's go! When a friend waits at the stop, press the horn!"}[ln], NARRATOR)
             out[folder + "sound/narr_2" + suffix] = (ln, {
                 "kr": "누가 부르고 있을까? 부르는 친구를 눌러 줘!",
-                "en": "Who is calling? Tap the friend who calls you!"}[ln], 55)
+                "en": "Who is calling? Tap the friend who calls you!"}[ln], NARRATOR)
     return out
 
 

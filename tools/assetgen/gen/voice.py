@@ -9,7 +9,8 @@ def effect(w, paths, name):
         w.data(p, data)
 
 
-def speech(w, paths, lang, text, pitch):
-    data = audio.mp3_bytes(audio.finish(audio.speak(lang, text, pitch)))
+def speech(w, paths, lang, text, voice):
+    variant, pitch = voice
+    data = audio.mp3_bytes(audio.finish(audio.speak(lang, text, pitch, variant)))
     for p in paths:
         w.data(p, data)
