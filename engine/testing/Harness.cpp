@@ -133,8 +133,10 @@ bool Harness::isVisibleOnScreen(const Node* node) {
 }
 
 Rect Harness::worldBoundingBox(const Node* node) {
-    const Size& s = node->getContentSize();
-    return node->getNodeToWorldTransform().applyRect(Rect(0, 0, s.width, s.height));
+    // Through getBoundingBox, which nodes without a content size (skeletons) answer themselves.
+    const Rect inParent = node->getBoundingBox();
+    const Node* parent = node->getParent();
+    return parent ? parent->getNodeToWorldTransform().applyRect(inParent) : inParent;
 }
 
 Vec2 Harness::worldCentre(const Node* node) {

@@ -82,7 +82,7 @@ class Harness {
 
     // On the running scene, it and every ancestor visible and its displayed opacity above 0.
     bool isVisibleOnScreen(const Node* node);
-    // The node's content rectangle in design space.
+    // The node's bounding box in design space.
     static Rect worldBoundingBox(const Node* node);
     static Vec2 worldCentre(const Node* node);
 
