@@ -10,6 +10,8 @@
 #include "BlingBling.h"
 #include "GameBus.h"
 #include "GameTestFixture.h"
+#include "engine/media/SpriteFrameCache.h"
+#include "engine/media/TextureCache.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 
@@ -146,6 +148,47 @@ class GameBusTest : public GameTest {
     void tapEveryCaller() {
         for (int i = 0; i < GameBus::kPassengerCount; ++i) tapNextCaller();
     }
+
+    // The asset a skeleton was made from, relative to the asset tree ("" for an empty one).
+    static std::string skeletonFile(eng::SkeletonNode* node) {
+        return node && !node->isEmpty() ? relative(node->getSkeleton()->data().name) : "";
+    }
+    // Whether a sprite shows the picture file / the named frame.
+    static bool showsFile(const eng::Sprite* sprite, const std::string& file) {
+        return sprite->getTexture() &&
+               eng::TextureCache::shared().addImage(file).get() == sprite->getTexture();
+    }
+    static bool showsFrame(const eng::Sprite* sprite, const std::string& frame) {
+        auto f = eng::SpriteFrameCache::shared().getSpriteFrameByName(frame);
+        return f && sprite->isFrameDisplayed(f.get());
+    }
+    // The road-traffic frame a sprite shows ("bus_1_a_<n>[...].png"), "" when none.
+    static std::string roadFrame(const eng::Sprite* sprite) {
+        for (int n = 1; n <= 13; ++n) {
+            for (const char* variant : {"", "-2"}) {
+                for (const char* suffix : {".png", "_night.png"}) {
+                    const std::string name = "bus_1_a_" + std::to_string(n) + variant + suffix;
+                    if (showsFrame(sprite, name)) return name;
+                }
+            }
+        }
+        return "";
+    }
+    static std::string animationOn(eng::SkeletonNode* node, int track) {
+        const eng::TrackEntry* entry = node->getCurrent(track);
+        return entry ? entry->animationName() : "";
+    }
+    static std::vector<std::string> namesOf(
+        const std::vector<eng::RefPtr<eng::SkeletonNode>>& nodes) {
+        std::vector<std::string> names;
+        for (const auto& n : nodes) names.push_back(n->getName());
+        return names;
+    }
+    // Taps the screen where a node's position is (in its parent's space).
+    void tapPosition(const eng::Node* node, int id = 0) {
+        harness.tap(node->getParent()->convertToWorldSpace(node->getPosition()), id);
+    }
+    float timeScale() const { return game->getScheduler().timeScale(); }
 
     unsigned seed = 12345;
     GameBus* game = nullptr;
