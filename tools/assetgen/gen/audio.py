@@ -7,7 +7,9 @@ and encoded with fixed encoder flags and no metadata, so equal inputs give equal
 """
 import io
 import math
+import os
 import subprocess
+import tempfile
 import wave
 
 import numpy as np
@@ -282,11 +284,20 @@ def finish(x, loop=False):
 
 
 def _encode(x):
+    """mp3 bytes of a signal. ffmpeg writes to a real file so it can go back and fill in the
+    Info frame (exact length, encoder delay and padding for gapless decoders)."""
     pcm = (np.clip(x, -1, 1) * 32767).astype("<i2").tobytes()
-    cmd = ["ffmpeg", "-v", "error", "-nostdin", "-f", "s16le", "-ar", str(RATE), "-ac", "1", "-i", "-",
-           "-map_metadata", "-1", "-fflags", "+bitexact", "-flags:a", "+bitexact", "-id3v2_version", "0",
-           "-write_id3v1", "0", "-c:a", "libmp3lame", "-b:a", "128k", "-f", "mp3", "-"]
-    return subprocess.run(cmd, input=pcm, check=True, capture_output=True).stdout
+    fd, path = tempfile.mkstemp(suffix=".mp3", prefix="assetgen-")
+    os.close(fd)
+    try:
+        cmd = ["ffmpeg", "-v", "error", "-nostdin", "-y", "-f", "s16le", "-ar", str(RATE), "-ac", "1", "-i", "-",
+               "-map_metadata", "-1", "-fflags", "+bitexact", "-flags:a", "+bitexact", "-id3v2_version", "0",
+               "-write_id3v1", "0", "-c:a", "libmp3lame", "-b:a", "128k", "-f", "mp3", path]
+        subprocess.run(cmd, input=pcm, check=True, capture_output=True)
+        with open(path, "rb") as f:
+            return f.read()
+    finally:
+        os.remove(path)
 
 
 def decode_peak(data):
