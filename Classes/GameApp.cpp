@@ -2,9 +2,14 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MusicEngine.h"
+#include "engine/platform/HostBridge.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
 
+#if __has_include("MainScene.h")
+#include "MainScene.h"
+#define GAME_HAS_MAIN_SCENE 1
+#endif
 #if __has_include("LogoScene.h")
 #include "LogoScene.h"
 #define GAME_HAS_LOGO_SCENE 1
@@ -58,6 +63,13 @@ bool GameApp::applicationDidFinishLaunching() {
 
     director.setAnimationInterval(1.0f / 60);
     director.setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::ExactFit);
+#ifdef GAME_HAS_MAIN_SCENE
+    // The host's resume call (already on the main thread) goes to the live main scene; with
+    // none, during a ride say, it does nothing.
+    eng::HostBridge::shared().setResumeHandler([] {
+        if (mainScene) mainScene->onResume();
+    });
+#endif
     director.runWithScene(makeFirstScene());
     return true;
 }

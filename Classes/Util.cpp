@@ -133,6 +133,8 @@ void Util::moveEventWebView(std::string address) {
 
 void Util::updateApp() {
     eng::HostBridge::shared().forceUpdateApp();
-    // The loop that runs the scenes closes the app cleanly (exit status 0).
+    // Whether or not the host could open the page, the app ends: settings made durable,
+    // then the loop that runs the scenes closes it with exit status 0.
+    eng::SettingsStore::shared().flush();
     eng::SceneManager::shared().end();
 }

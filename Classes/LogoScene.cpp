@@ -1,0 +1,63 @@
+#include "LogoScene.h"
+
+#include "MainScene.h"
+#include "PrivacyPopupScene.h"
+#include "Util.h"
+#include "engine/action/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Sprite.h"
+#include "engine/store/SettingsStore.h"
+
+eng::RefPtr<eng::Scene> LogoScene::createScene() {
+    auto scene = eng::Scene::create();
+    if (auto layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+eng::RefPtr<LogoScene> LogoScene::create() {
+    auto layer = eng::make<LogoScene>();
+    return layer->init() ? layer : nullptr;
+}
+
+bool LogoScene::init() {
+    if (!eng::Layer::init()) return false;
+
+    // Clear after 1.5 s, dark again exactly when the scene changes.
+    auto cover = eng::ColorLayer::create({0, 0, 0, 255});
+    cover->runAction(eng::Sequence::create({
+        eng::FadeOut::create(1.5f),
+        eng::DelayTime::create(1.0f),
+        eng::FadeIn::create(1.5f),
+        eng::RemoveSelf::create(),
+    }));
+    addChild(cover, kCoverZOrder);
+
+    auto splash = eng::Sprite::create("splash.png");
+    splash->setAnchorPoint({0, 0});
+    splash->setPosition(0, 0);
+    addChild(splash);
+
+    // The language as it stands when the splash is built.
+    const int korean = eng::SettingsStore::shared().getIntegerForKey("is_korean", -1);
+    runAction(eng::Sequence::create({
+        eng::DelayTime::create(1.5f),
+        eng::CallFunc::create([korean] {
+            if (!Util::getInstance()->soundEnabled) return;
+            eng::AudioEngine::shared().play2d(korean == 1 ? "brumo.mp3" : "brumo_en.mp3", false,
+                                              1.0f);
+        }),
+    }));
+
+    runAction(eng::Sequence::create({
+        eng::DelayTime::create(4.0f),
+        eng::CallFunc::create([] {
+            const bool accepted =
+                eng::SettingsStore::shared().getBoolForKey("isCheckPrivacy", false);
+            eng::SceneManager::shared().replaceScene(accepted ? MainScene::createScene()
+                                                              : PrivacyPopupScene::createScene());
+        }),
+    }));
+    return true;
+}
