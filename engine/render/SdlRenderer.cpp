@@ -45,8 +45,9 @@ SdlRenderer::SdlRenderer(const SdlRendererOptions& options)
 bool SdlRenderer::open() {
     SDL_Renderer* renderer = nullptr;
     if (options_.offscreen) {
+        // ARGB8888 is the layout SDL's software blitters are fastest on.
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32,
-                                                  SDL_PIXELFORMAT_RGBA32);
+                                                  SDL_PIXELFORMAT_ARGB8888);
         if (surface_) renderer = SDL_CreateSoftwareRenderer(surface_);
         driverName_ = "software (offscreen)";
         softwareRaster_ = true;
@@ -81,7 +82,14 @@ bool SdlRenderer::open() {
         return false;
     }
     context_->renderer = renderer;
-    // Plain colour draws through a white texel, so every blend mode behaves as for pictures.
+    // Textures take the renderer's first (fastest) format; pixels are converted on upload.
+    textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.num_texture_formats > 0) {
+        const Uint32 first = info.texture_formats[0];
+        if (SDL_BYTESPERPIXEL(first) == 4 && SDL_ISPIXELFORMAT_ALPHA(first)) textureFormat_ = first;
+    }
+    // A white texel for adding plain colour (see flush).
     const std::uint8_t white[4] = {255, 255, 255, 255};
     white_ = refCast<SdlTexture>(createTexture(1, 1, white));
     return white_ != nullptr;
@@ -153,11 +161,17 @@ void SdlRenderer::flush() {
     }
     // A size-only texture (made before any renderer was set) draws as plain colour.
     auto* sdlTexture = dynamic_cast<SdlTexture*>(batchTexture_.get());
-    SDL_Texture* handle = sdlTexture ? sdlTexture->handle() : white_->handle();
+    SDL_Texture* handle = sdlTexture ? sdlTexture->handle() : nullptr;
+    // Plain colour fills untextured (twice as fast in software) except when adding, which
+    // SDL's software path gets right only for textured triangles: those take a white texel.
+    if (!handle && batchBlend_ == BlendMode::Additive) handle = white_->handle();
     ++stats_.drawCalls;
     if (options_.submitDraws) {
         // The blend mode is read when the call is queued, so setting it per run is safe.
-        SDL_SetTextureBlendMode(handle, sdlBlend(batchBlend_));
+        if (handle)
+            SDL_SetTextureBlendMode(handle, sdlBlend(batchBlend_));
+        else
+            SDL_SetRenderDrawBlendMode(context_->renderer, sdlBlend(batchBlend_));
         SDL_RenderGeometry(context_->renderer, handle,
                            reinterpret_cast<const SDL_Vertex*>(batch_.data()), int(batch_.size()),
                            indices_.data(), quads * 6);
@@ -190,13 +204,20 @@ bool SdlRenderer::readBack() {
 }
 
 RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const void* rgbaPixels) {
-    SDL_Texture* handle = SDL_CreateTexture(context_->renderer, SDL_PIXELFORMAT_RGBA32,
+    SDL_Texture* handle = SDL_CreateTexture(context_->renderer, textureFormat_,
                                             SDL_TEXTUREACCESS_STATIC, width, height);
     if (!handle) {
         log("SdlRenderer: cannot create a %dx%d texture: %s", width, height, SDL_GetError());
         return nullptr;
     }
-    if (rgbaPixels) SDL_UpdateTexture(handle, nullptr, rgbaPixels, width * 4);
+    if (rgbaPixels && textureFormat_ == SDL_PIXELFORMAT_RGBA32) {
+        SDL_UpdateTexture(handle, nullptr, rgbaPixels, width * 4);
+    } else if (rgbaPixels) {
+        upload_.resize(std::size_t(width) * height * 4);
+        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgbaPixels, width * 4,
+                          textureFormat_, upload_.data(), width * 4);
+        SDL_UpdateTexture(handle, nullptr, upload_.data(), width * 4);
+    }
     SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
     return make<SdlTexture>(width, height, handle, context_);
@@ -224,11 +245,17 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
 Color4B SdlRenderer::readPixel(int x, int y) {
     const std::uint8_t* p = nullptr;
     if (surface_) {
-        if (x >= 0 && y >= 0 && x < surface_->w && y < surface_->h)
-            p = static_cast<const std::uint8_t*>(surface_->pixels) +
-                std::size_t(y) * surface_->pitch + x * 4;
-    } else if (x >= 0 && y >= 0 && x < capturedWidth_ && y < capturedHeight_ &&
-               !captured_.empty()) {
+        if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};
+        Uint32 value = 0;
+        std::memcpy(&value,
+                    static_cast<const std::uint8_t*>(surface_->pixels) +
+                        std::size_t(y) * surface_->pitch + x * 4,
+                    4);
+        Color4B c;
+        SDL_GetRGBA(value, surface_->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    }
+    if (x >= 0 && y >= 0 && x < capturedWidth_ && y < capturedHeight_ && !captured_.empty()) {
         p = captured_.data() + (std::size_t(y) * capturedWidth_ + x) * 4;
     }
     if (!p) return {0, 0, 0, 0};

@@ -77,6 +77,8 @@ class SdlRenderer : public Renderer {
     std::string driverName_;
     bool ownsVideo_ = false;
     bool softwareRaster_ = false;
+    std::uint32_t textureFormat_ = 0;   // an SDL_PixelFormatEnum, set on opening
+    std::vector<std::uint8_t> upload_;  // converted pixels on their way to a texture
 
     std::vector<Vertex> batch_;
     std::vector<int> indices_;      // 0,1,2, 0,2,3 per quad, grown on demand

@@ -52,6 +52,12 @@ TEST(SdlRenderer, OffscreenFrameShowsClearColourAndColouredQuad) {
     expectNear(r->readPixel(2, 2), {10, 20, 30, 255}, 0);
     expectNear(r->readPixel(30, 20), {200, 100, 50, 255}, 0);
     expectNear(r->readPixel(30, 40), {10, 20, 30, 255}, 0);
+    // Plain colour blends with its alpha too.
+    r->beginFrame({0, 0, 0, 255});
+    quad(v, 0, 0, 64, 64, {200, 100, 0, 128});
+    r->drawQuads(nullptr, v, 1);
+    r->endFrame();
+    expectNear(r->readPixel(30, 30), {100, 50, 0, 255}, 2);
     EXPECT_EQ(r->readPixel(-1, 70), Color4B(0, 0, 0, 0));
 }
 
