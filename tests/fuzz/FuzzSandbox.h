@@ -1,0 +1,46 @@
+// Shared by the fuzz targets: a scratch folder (in memory when /dev/shm exists) that
+// becomes the writable path and holds the settings store, and a check that aborts.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/media/Files.h"
+#include "engine/store/SettingsStore.h"
+
+namespace fuzzing {
+
+// Made once per process; the writable path is <sandbox>/writable/.
+inline const std::filesystem::path& sandbox() {
+    static const std::filesystem::path path = [] {
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "busride-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        const std::filesystem::path made = pattern;
+        std::filesystem::create_directories(made / "writable");
+        eng::Files::shared().setWritablePath((made / "writable").string());
+        eng::SettingsStore::resetShared();
+        eng::Log::setEchoToStderr(false);
+        return made;
+    }();
+    return path;
+}
+
+inline std::string writablePath() {
+    return (sandbox() / "writable").string() + "/";
+}
+
+// A broken property is a finding, like a crash.
+inline void check(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "property broken: %s\n", what);
+    std::abort();
+}
+
+}  // namespace fuzzing
