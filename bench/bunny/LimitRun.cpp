@@ -66,15 +66,9 @@ bool runLimit(const Options& o, Result& r) {
             window ? SDL_CreateRenderer(window, -1,
                                         software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED)
                    : nullptr;
+        // SDL picks the renderer's own best format for the picture, as plain SDL2 code does.
         SDL_Surface* loaded = renderer ? IMG_Load(o.texture.c_str()) : nullptr;
-        SDL_Surface* rgba =
-            loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-        if (rgba) {
-            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                        rgba->w, rgba->h);
-            if (texture) SDL_UpdateTexture(texture, nullptr, rgba->pixels, rgba->pitch);
-        }
-        SDL_FreeSurface(rgba);
+        if (loaded) texture = SDL_CreateTextureFromSurface(renderer, loaded);
         SDL_FreeSurface(loaded);
         if (!texture) {
             std::fprintf(stderr, "bunny: cannot set up SDL: %s\n", SDL_GetError());
