@@ -114,7 +114,8 @@ def expected_paths():
         p += [R + "card_%d.mp3" % n for n in range(1, 8)]
         p += [R + "sound/%s.mp3" % s for s in ("snd_stick", "snd_bbang", "snd_arrow", "snd_bus_start", "snd_up",
                                                "narr_1", "narr_1_en", "narr_2", "narr_2_en")]
-        p += [R + "sound/snd_music_%d.mp3" % n for n in (1, 2, 3)] + [R + "sound/snd_tv_%d.mp3" % n for n in (2, 3, 4, 5)]
+        p += [R + "sound/snd_music_%d.mp3" % n for n in (1, 2, 3)]
+        p += [R + "sound/snd_tv_%d.mp3" % n for n in (2, 3, 4, 5)]
         p += [R + "sound/snd_2_%d.mp3" % n for n in range(1, 7)]
     p += ["server/" + f for f in ("event_1.png", "event_2.png", "popup_1.png", "icon_more.png", "icon_youtube.png")]
     return sorted(set(p))
@@ -288,8 +289,8 @@ class GeneratedTree(unittest.TestCase):
                 seen.add(b["name"])
             with open(self.path(rel + ".atlas"), encoding="utf-8") as f:
                 atlas = f.read().splitlines()
-            self.assertEqual(atlas[1], "size: %d,%d" % image_size(self.path(os.path.join(os.path.dirname(rel), atlas[0]))),
-                             rel)
+            page = self.path(os.path.join(os.path.dirname(rel), atlas[0]))
+            self.assertEqual(atlas[1], "size: %d,%d" % image_size(page), rel)
             skin = doc["skins"][0]["attachments"]
             regions = {line for line in atlas if line and ":" not in line} - {atlas[0]}
             for s in doc["slots"]:
@@ -333,8 +334,9 @@ class GeneratedTree(unittest.TestCase):
 
     def test_sounds_are_normalised_unclipped_and_start_promptly(self):
         mp3s = [p for p in self.manifest if p.endswith(".mp3")]
-        sample = [p for p in mp3s if p.startswith(("sound/kr/narr_op", "sound/en/narr_ed", "sound/bgm", "game0_0/sound/",
-                                                   "brumo", "sound/eff_common_rain"))]
+        kinds = ("sound/kr/narr_op", "sound/en/narr_ed", "sound/bgm", "game0_0/sound/", "brumo",
+                 "sound/eff_common_rain")
+        sample = [p for p in mp3s if p.startswith(kinds)]
         self.assertGreater(len(sample), 20)
         for rel in sample:
             x = decode(self.path(rel))

@@ -11,5 +11,6 @@ def jobs():
         for n in range(1, count + 1):
             for variant in ("", "p", "snow"):
                 name = "card/%d-%d%s.png" % (prefix, n, "_" + variant if variant else "")
-                out.append(Job("card/%d-%d%s" % (prefix, n, variant), emit.image, ([name], cards.card, stage, n, variant), 2))
+                out.append(Job("card/%d-%d%s" % (prefix, n, variant), emit.image,
+                               ([name], cards.card, stage, n, variant), 2))
     return out

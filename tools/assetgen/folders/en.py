@@ -12,11 +12,13 @@ def names():
         for time in ("day", "night"):
             if idx in (1, 2):
                 for weather in ("cold", "nor"):
-                    out.append(("en/ed_%s_%s_%s.png" % (b["word"], time, weather), idx, time == "night", weather == "cold"))
+                    out.append(("en/ed_%s_%s_%s.png" % (b["word"], time, weather), idx, time == "night",
+                                weather == "cold"))
             else:
                 out.append(("en/ed_%s_%s.png" % (b["word"], time), idx, time == "night", False))
     return out
 
 
 def jobs():
-    return [Job("en/" + p[3:-4], emit.image, ([p], covers.ending, idx, night, cold), 4) for p, idx, night, cold in names()]
+    return [Job("en/" + p[3:-4], emit.image, ([p], covers.ending, idx, night, cold), 4)
+            for p, idx, night, cold in names()]

@@ -135,7 +135,8 @@ def jobs():
     out = [Job("game/captions", _captions), Job("game/data_item", _data_item, (False,), 4),
            Job("game/data_item_night", _data_item, (True,), 4)]
     for name, b, night, kind in opening_names():
-        out.append(Job("game/op/" + name, emit.image, (_all("background/op/" + name), covers.opening, b, night, kind), 4))
+        out.append(Job("game/op/" + name, emit.image,
+                       (_all("background/op/" + name), covers.opening, b, night, kind), 4))
     for place in ("city", "yard"):
         for time in ("day", "night"):
             for sky in ("sunny", "cloud"):
@@ -146,7 +147,8 @@ def jobs():
         word = b["word"]
         for time in ("day", "night"):
             out.append(Job("game/in/%s_%s" % (word, time), emit.image,
-                           (_all("background/in/%s_back_%s.jpg" % (word, time)), covers.cabin, idx, time == "night"), 3))
+                           (_all("background/in/%s_back_%s.jpg" % (word, time)), covers.cabin, idx,
+                            time == "night"), 3))
         for row in (1, 2):
             out.append(Job("game/seat/%s_%d" % (word, row), emit.image,
                            (_all("background/seat/%s_%d.png" % (word, row)), covers.seats, idx, row)))

@@ -15,5 +15,6 @@ def jobs():
         Job("select/highlight", emit.skeleton, (["select/select_b-1"], rigs.highlight)),
     ]
     for idx in range(4):
-        out.append(Job("select/bus%d" % idx, emit.skeleton, (["select/select_a-%d" % (4 - idx)], rigs.select_bus, idx), 3))
+        out.append(Job("select/bus%d" % idx, emit.skeleton,
+                       (["select/select_a-%d" % (4 - idx)], rigs.select_bus, idx), 3))
     return out

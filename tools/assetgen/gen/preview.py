@@ -88,7 +88,8 @@ def render(doc, regions, anim=None, t=0.0, size=150, native=False):
         sx, sy = _value(tl.get("scale"), t, ("x", "y"), (1, 1))
         sx, sy = b.get("scaleX", 1) * sx, b.get("scaleY", 1) * sy
         r = math.radians(rot)
-        la, lb, lc, ld = math.cos(r) * sx, math.cos(r + math.pi / 2) * sy, math.sin(r) * sx, math.sin(r + math.pi / 2) * sy
+        la, lb = math.cos(r) * sx, math.cos(r + math.pi / 2) * sy
+        lc, ld = math.sin(r) * sx, math.sin(r + math.pi / 2) * sy
         pa, pb, pc, pd, px, py = world[b["parent"]] if "parent" in b else (1, 0, 0, 1, 0, 0)
         x, y = b.get("x", 0) + dx, b.get("y", 0) + dy
         world[b["name"]] = (pa * la + pb * lc, pa * lb + pb * ld, pc * la + pd * lc, pc * lb + pd * ld,

@@ -72,7 +72,8 @@ def make(name):
     if name == "snd_up":
         n = A.ns(0.5)
         t = np.arange(n) / A.RATE
-        boing = A.osc(300 * (1 + 0.25 * np.sin(2 * np.pi * 14 * t)) * np.exp(-t * 1.2), 0.5) * A.env(n, 0.002, 0.1, decay=5)
+        wobble = 300 * (1 + 0.25 * np.sin(2 * np.pi * 14 * t)) * np.exp(-t * 1.2)
+        boing = A.osc(wobble, 0.5) * A.env(n, 0.002, 0.1, decay=5)
         return boing + 0.7 * A.concat(A.kick(0.2), A.silence(0.3)), False
     if name == "snd_bus_start":
         n = A.ns(1.3)
