@@ -1,0 +1,291 @@
+// What a touch does in the bus: the gear stick, the steering wheel, the horn, the radio, the
+// TV, the turn indicator, the road animal and the cabin's calling passenger.
+#include <cmath>
+
+#include "GameBusTestFixture.h"
+
+namespace game::test {
+namespace {
+
+class GameBusControls : public GameBusTest {
+  protected:
+    void drive(int bus = 2, int time = 0, int weather = 0) {
+        start(bus, time, weather);
+        beginPlay();
+        ASSERT_TRUE(waitUntilDriving());
+    }
+    eng::Vec2 stickPoint() const { return eng::Harness::worldCentre(game->stick); }
+    // On the wheel's rim, away from the horn in its centre.
+    eng::Vec2 rimPoint(float degrees) const {
+        const eng::Vec2 c = game->wheel->getPosition();
+        const float a = degrees * 3.14159265f / 180;
+        return c + eng::Vec2(std::cos(a), std::sin(a)) * 120;
+    }
+    eng::Node* downStick() const { return game->stick->getChildByName("downStick"); }
+};
+
+TEST_F(GameBusControls, OnlyTheFirstFingerWorksTheControls) {
+    drive();
+    harness.tap(stickPoint(), 1);
+    harness.tap(stickPoint(), 2);
+    EXPECT_TRUE(game->stickUp);
+    EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+    EXPECT_EQ(game->stick->getTag(), -1);
+    EXPECT_EQ(timesPlayed("game0_0/sound/snd_stick.mp3"), 0);
+
+    harness.touchDown(rimPoint(90), 1);
+    harness.touchMove(rimPoint(70), 1);
+    harness.touchUp(rimPoint(70), 1);
+    EXPECT_EQ(game->wheel->getRotation(), 0);
+
+    harness.tap(stickPoint(), 0);
+    EXPECT_FALSE(game->stickUp);
+}
+
+TEST_F(GameBusControls, GearStickDownSlowsTheGameAndUpRestoresIt) {
+    drive();
+    harness.tap(stickPoint());
+    EXPECT_FALSE(game->stickUp);
+    EXPECT_FLOAT_EQ(timeScale(), 0.7f);
+    EXPECT_EQ(game->stick->getOpacity(), 0);
+    EXPECT_TRUE(downStick()->isVisible());
+    EXPECT_EQ(game->stick->getTag(), -1) << "released";
+    EXPECT_EQ(timesPlayed("game0_0/sound/snd_stick.mp3"), 1);
+
+    harness.tap(stickPoint());
+    EXPECT_TRUE(game->stickUp);
+    EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+    EXPECT_EQ(game->stick->getOpacity(), 255);
+    EXPECT_FALSE(downStick()->isVisible());
+    EXPECT_EQ(timesPlayed("game0_0/sound/snd_stick.mp3"), 2);
+}
+
+TEST_F(GameBusControls, WheelTurnsWithTheFingerWithinFortyDegreesAndSpringsBack) {
+    drive();
+    eng::Sprite* b = game->outside();
+    const float centreX = b->getPositionX();
+    // The finger goes round the top of the rim (a full turn's seam lies on its right).
+    harness.touchDown(rimPoint(90));
+    EXPECT_EQ(game->wheel->getTag(), 1);
+    harness.touchMove(rimPoint(80));  // clockwise on screen: positive rotation
+    EXPECT_NEAR(game->wheel->getRotation(), 10, 0.01f);
+    harness.touchMove(rimPoint(60));
+    EXPECT_NEAR(game->wheel->getRotation(), 30, 0.01f);
+    harness.touchMove(rimPoint(45));  // 45 degrees: past the limit, the wheel stays
+    EXPECT_NEAR(game->wheel->getRotation(), 30, 0.01f);
+    harness.touchMove(rimPoint(55));
+    EXPECT_NEAR(game->wheel->getRotation(), 20, 0.01f) << "the next move counts from there";
+
+    // A turned wheel steers the view sideways, never more than 50 points off centre.
+    harness.advance(1.0);
+    EXPECT_NEAR(b->getPositionX(), centreX - 40, 1.0f);
+    harness.advance(2.0);
+    EXPECT_NEAR(b->getPositionX(), centreX - 50, 0.01f);
+
+    harness.touchUp(rimPoint(55));
+    EXPECT_EQ(game->wheel->getRotation(), 0);
+    EXPECT_EQ(game->wheel->getTag(), -1);
+    harness.advance(1.0);
+    EXPECT_NEAR(b->getPositionX(), centreX - 50, 0.01f) << "the view stays where it went";
+
+    harness.touchDown(rimPoint(90));
+    harness.touchMove(rimPoint(110));  // 20 degrees the other way
+    EXPECT_NEAR(game->wheel->getRotation(), -20, 0.01f);
+    harness.advance(3.0);
+    EXPECT_NEAR(b->getPositionX(), centreX + 50, 0.01f);
+    harness.touchUp(rimPoint(110));
+}
+
+TEST_F(GameBusControls, HornWithoutAWaitingPassengerOnlySoundsTheStopSound) {
+    drive();
+    ASSERT_FALSE(game->boardingOpen);
+    ASSERT_TRUE(harness.tapNode(horn()));
+    EXPECT_EQ(played().back(), "sound/eff_common_stop.mp3");
+    EXPECT_EQ(timesPlayed("game0_0/sound/snd_bbang.mp3"), 0);
+    EXPECT_FALSE(game->stopping);
+    EXPECT_TRUE(game->touchReady);
+    EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+    EXPECT_TRUE(isDriving());
+}
+
+TEST_F(GameBusControls, HornWithAWaitingPassengerBrakesTheBus) {
+    drive();
+    ASSERT_TRUE(waitForBoardingSign());
+    ASSERT_TRUE(harness.tapNode(horn()));
+    EXPECT_EQ(played().back(), "game0_0/sound/snd_bbang.mp3");
+    EXPECT_TRUE(game->stopping);
+    EXPECT_FALSE(game->touchReady);
+    EXPECT_FALSE(game->boardPrompt->isVisible());
+    auto* menu = dynamic_cast<eng::Menu*>(game->hornMenu());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->isEnabled());
+    // While braking no touch is handled.
+    harness.tap(stickPoint());
+    EXPECT_TRUE(game->stickUp);
+}
+
+TEST_F(GameBusControls, TappingTheWaitingPassengerIsTheSameAsTheHornAndSparkles) {
+    drive();
+    ASSERT_TRUE(waitForBoardingSign());
+    eng::SkeletonNode* p = game->passengers[game->currentPassenger].get();
+    const std::size_t children = p->getParent()->getChildrenCount();
+    tapPosition(p);
+    EXPECT_TRUE(game->stopping);
+    EXPECT_EQ(timesPlayed("game0_0/sound/snd_bbang.mp3"), 1);
+    ASSERT_EQ(p->getParent()->getChildrenCount(), children + 1);
+    eng::Node* sparkle = nullptr;
+    for (const auto& child : p->getParent()->getChildren())
+        if (dynamic_cast<BlingBling*>(child.get())) sparkle = child.get();
+    ASSERT_NE(sparkle, nullptr);
+    EXPECT_EQ(sparkle->getLocalZOrder(), p->getLocalZOrder() + 100);
+    EXPECT_EQ(sparkle->getPosition(), p->getPosition());
+    EXPECT_EQ(sparkle->getContentSize(), eng::Size(70, 70));
+    EXPECT_EQ(sparkle->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
+    harness.advance(0.1);
+    EXPECT_EQ(timesPlayed("sound/ui_base_4.mp3"), 1) << "the sparkle's own sound";
+}
+
+TEST_F(GameBusControls, DashboardObjectsAreBusyUntilTheirReactionEnds) {
+    drive(2);
+    eng::SkeletonNode* radio = game->dashboardObjects[0].get();
+    eng::SkeletonNode* tv = game->dashboardObjects[1].get();
+    eng::SkeletonNode* indicator = game->dashboardObjects[2].get();
+
+    // TV: a programme 2..5 with its sound; a second touch meanwhile does nothing.
+    tapAt(tv);
+    EXPECT_EQ(tv->getTag(), -1);
+    const std::string programme = animationOn(tv, 2);
+    ASSERT_FALSE(programme.empty());
+    EXPECT_GE(std::stoi(programme), 2);
+    EXPECT_LE(std::stoi(programme), 5);
+    EXPECT_EQ(played().back(), "game0_0/sound/snd_tv_" + programme + ".mp3");
+    EXPECT_EQ(animationOn(tv, 0), "");
+    const std::size_t sounds = played().size();
+    tapAt(tv);
+    EXPECT_EQ(played().size(), sounds);
+    EXPECT_EQ(animationOn(tv, 2), programme);
+    ASSERT_TRUE(runUntil([&] { return tv->getTag() == 1; }, 10));
+    EXPECT_EQ(animationOn(tv, 0), "1");
+    EXPECT_EQ(animationOn(tv, 2), "");
+    tapAt(tv);
+    EXPECT_EQ(played().size(), sounds + 1) << "touchable again";
+
+    // Indicator: blinks once on track 2.
+    tapAt(indicator);
+    EXPECT_EQ(indicator->getTag(), -1);
+    EXPECT_EQ(played().back(), "game0_0/sound/snd_arrow.mp3");
+    EXPECT_EQ(animationOn(indicator, 2), "2");
+    EXPECT_FALSE(indicator->getCurrent(2)->isLooping());
+    const int arrows = timesPlayed("game0_0/sound/snd_arrow.mp3");
+    tapAt(indicator);
+    EXPECT_EQ(timesPlayed("game0_0/sound/snd_arrow.mp3"), arrows);
+    ASSERT_TRUE(runUntil([&] { return indicator->getTag() == 1; }, 10));
+    EXPECT_EQ(animationOn(indicator, 0), "1");
+
+    // Radio: music for 4 s, then idle and touchable again.
+    tapAt(radio);
+    EXPECT_EQ(radio->getTag(), -1);
+    const std::string song = played().back();
+    EXPECT_TRUE(song == "game0_0/sound/snd_music_1.mp3" ||
+                song == "game0_0/sound/snd_music_2.mp3" || song == "game0_0/sound/snd_music_3.mp3")
+        << song;
+    EXPECT_EQ(animationOn(radio, 2), "1");
+    EXPECT_TRUE(radio->getCurrent(2)->isLooping());
+    harness.advance(3.9);
+    tapAt(radio);
+    EXPECT_EQ(radio->getTag(), -1);
+    EXPECT_EQ(played().back(), song) << "no second song while the first plays";
+    harness.advance(0.2);
+    EXPECT_EQ(radio->getTag(), 1);
+    EXPECT_EQ(animationOn(radio, 0), "2");
+    EXPECT_EQ(animationOn(radio, 2), "");
+}
+
+TEST_F(GameBusControls, RoadAnimalReactsOncePerReaction) {
+    drive(0);
+    // An animal on the road while no passenger waits.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return game->roadAnimal && !game->passengerPending &&
+                   game->roadAnimal->getScale() > 0.1f && game->roadAnimal->getScale() < 0.3f;
+        },
+        60));
+    eng::RefPtr<eng::SkeletonNode> animal = game->roadAnimal;
+    const std::string sound =
+        std::string("game0_0/sound/snd_animal_") + game->animalLetter + ".mp3";
+    EXPECT_EQ(animal->getName(), "no");
+    tapPosition(animal.get());
+    EXPECT_EQ(animal->getName(), "yes");
+    EXPECT_EQ(animationOn(animal.get(), 1), "2");
+    EXPECT_EQ(animationOn(animal.get(), 0), "");
+    EXPECT_EQ(timesPlayed(sound), 1);
+    bool sparkled = false;
+    for (const auto& child : animal->getParent()->getChildren())
+        if (dynamic_cast<BlingBling*>(child.get()) &&
+            child->getLocalZOrder() == animal->getLocalZOrder() + 100)
+            sparkled = true;
+    EXPECT_TRUE(sparkled);
+
+    harness.step();
+    tapPosition(animal.get());
+    EXPECT_EQ(timesPlayed(sound), 1) << "busy while reacting";
+
+    ASSERT_TRUE(runUntil([&] { return animal->getName() == "no"; }, 5));
+    EXPECT_EQ(animationOn(animal.get(), 0), "1");
+    if (game->roadAnimal == animal && !game->passengerPending) {
+        tapPosition(animal.get());
+        EXPECT_EQ(timesPlayed(sound), 2) << "reacts again after its reaction";
+    }
+}
+
+TEST_F(GameBusControls, InTheCabinOnlyTheCallingPassengerReacts) {
+    start(1, 0, 2);
+    beginPlay();
+    driveToCabin();
+    // Nobody calls yet: taps on passengers do nothing.
+    for (const auto& p : game->passengers) tapAt(p.get());
+    EXPECT_EQ(game->boardedCount, 0);
+
+    ASSERT_TRUE(runUntil([&] { return caller() != nullptr; }, 6));
+    eng::SkeletonNode* calling = caller();
+    EXPECT_EQ(animationOn(calling, 2), "4") << "the snow call of the house set";
+    // Taps on the others, where the caller is not.
+    const auto overCaller = [&](const eng::SkeletonNode* p) {
+        const eng::Vec2 at = calling->getParent()->convertToNodeSpace(screenPoint(p));
+        return calling->getBoundingBox().containsPoint(at);
+    };
+    int tapped = 0;
+    for (const auto& p : game->passengers) {
+        if (p.get() == calling || overCaller(p.get())) continue;
+        tapAt(p.get());
+        ++tapped;
+    }
+    EXPECT_GE(tapped, 3);
+    EXPECT_EQ(game->boardedCount, 0);
+    EXPECT_EQ(calling->getTag(), 1);
+
+    const std::size_t children = game->cabinLayer->getChildrenCount();
+    tapAt(calling);
+    EXPECT_EQ(game->boardedCount, 1);
+    EXPECT_EQ(calling->getTag(), -1);
+    EXPECT_EQ(game->narrationId, -1) << "the call's voice stops";
+    EXPECT_EQ(animationOn(calling, 0), "3");
+    EXPECT_EQ(animationOn(calling, 2), "");
+    ASSERT_EQ(game->cabinLayer->getChildrenCount(), children + 1);
+    eng::Node* sparkle = game->cabinLayer->getChildren().back().get();
+    EXPECT_NE(dynamic_cast<BlingBling*>(sparkle), nullptr);
+    EXPECT_EQ(sparkle->getLocalZOrder(), 10);
+    EXPECT_EQ(sparkle->getContentSize(), eng::Size(100, 100));
+
+    // It hops three times and lands where it sat; a taken passenger never reacts again.
+    const eng::Vec2 seat = calling->getPosition();
+    harness.advance(0.25);
+    EXPECT_GT(calling->getPositionY(), seat.y);
+    harness.advance(0.8);
+    EXPECT_EQ(calling->getPosition(), seat);
+    tapAt(calling);
+    EXPECT_EQ(game->boardedCount, 1);
+}
+
+}  // namespace
+}  // namespace game::test
