@@ -150,6 +150,16 @@ void SdlRenderer::keepTurnedQuadsOffTheCopyPath(std::size_t first) {
     }
 }
 
+// Blending an opaque picture at full opacity changes nothing, but costs SDL's software
+// path about as much as the copy itself (a full-screen background: several milliseconds).
+bool SdlRenderer::copiesWithoutBlending(const SdlTexture* texture) const {
+    if (!softwareRaster_ || !texture || !texture->isOpaque() || batchBlend_ != BlendMode::Alpha)
+        return false;
+    for (const Vertex& v : batch_)
+        if (v.color.a != 255) return false;
+    return true;
+}
+
 void SdlRenderer::flush() {
     if (batch_.empty()) return;
     const int quads = int(batch_.size() / 4);
@@ -169,7 +179,9 @@ void SdlRenderer::flush() {
     if (options_.submitDraws) {
         // The blend mode is read when the call is queued, so setting it per run is safe.
         if (handle)
-            SDL_SetTextureBlendMode(handle, sdlBlend(batchBlend_));
+            SDL_SetTextureBlendMode(handle, copiesWithoutBlending(sdlTexture)
+                                                ? SDL_BLENDMODE_NONE
+                                                : sdlBlend(batchBlend_));
         else
             SDL_SetRenderDrawBlendMode(context_->renderer, sdlBlend(batchBlend_));
         SDL_RenderGeometry(context_->renderer, handle,
@@ -220,7 +232,11 @@ RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const void* rg
     }
     SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
-    return make<SdlTexture>(width, height, handle, context_);
+    bool opaque = rgbaPixels != nullptr;
+    const auto* bytes = static_cast<const std::uint8_t*>(rgbaPixels);
+    for (std::size_t i = 3; opaque && i < std::size_t(width) * height * 4; i += 4)
+        opaque = bytes[i] == 255;
+    return make<SdlTexture>(width, height, handle, context_, opaque);
 }
 
 bool SdlRenderer::saveScreenshot(const std::string& path) {

@@ -67,6 +67,7 @@ class SdlRenderer : public Renderer {
     bool open();
     void flush();
     void keepTurnedQuadsOffTheCopyPath(std::size_t first);
+    bool copiesWithoutBlending(const SdlTexture* texture) const;
     bool readBack();
 
     SdlRendererOptions options_;

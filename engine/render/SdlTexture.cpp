@@ -5,8 +5,8 @@
 namespace eng {
 
 SdlTexture::SdlTexture(int width, int height, SDL_Texture* handle,
-                       std::shared_ptr<SdlRenderContext> context)
-    : Texture(width, height), handle_(handle), context_(std::move(context)) {
+                       std::shared_ptr<SdlRenderContext> context, bool opaque)
+    : Texture(width, height), handle_(handle), context_(std::move(context)), opaque_(opaque) {
     context_->textures.insert(this);
 }
 

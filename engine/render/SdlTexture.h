@@ -23,17 +23,20 @@ struct SdlRenderContext {
 
 class SdlTexture : public Texture {
   public:
+    // opaque: every pixel has alpha 255 (lets the backend skip blending where it can).
     SdlTexture(int width, int height, SDL_Texture* handle,
-               std::shared_ptr<SdlRenderContext> context);
+               std::shared_ptr<SdlRenderContext> context, bool opaque = false);
     ~SdlTexture() override;
 
     SDL_Texture* handle() const { return handle_; }
+    bool isOpaque() const { return opaque_; }
     // Called by the renderer as it closes.
     void releaseHandle();
 
   private:
     SDL_Texture* handle_;
     std::shared_ptr<SdlRenderContext> context_;
+    bool opaque_;
 };
 
 }  // namespace eng
