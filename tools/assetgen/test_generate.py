@@ -189,6 +189,16 @@ class GeneratedTree(unittest.TestCase):
         again = subprocess.run([os.path.join(HERE, "generate"), self.out], check=True, capture_output=True,
                                text=True).stdout
         self.assertRegex(again, r" 0 run,")
+        # a lost file is made again, alone, with the same bytes
+        lost = self.path("card/2-4_snow.png")
+        with open(lost, "rb") as f:
+            before = f.read()
+        os.remove(lost)
+        again = subprocess.run([os.path.join(HERE, "generate"), self.out], check=True, capture_output=True,
+                               text=True).stdout
+        self.assertRegex(again, r" 1 run,")
+        with open(lost, "rb") as f:
+            self.assertEqual(f.read(), before)
         other = os.path.join(self.tmp.name, "b")
         by_name = {job.name: folder for folder, job, _ in assetgen.collect()}
         sample = ["root/img_effect", "root/tables", "select/bus0", "game/out/city_night_cloud.png",
