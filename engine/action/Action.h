@@ -22,6 +22,15 @@ class Action : public Ref {
     virtual bool isDone() const = 0;
     // A fresh, not started copy (the same parts, cloned), for running one description twice.
     virtual RefPtr<Action> clone() const = 0;
+    // Asks the memory system for the objects `depth` levels below this one (0: the direct
+    // parts), so the action manager can start loading a node's actions a few nodes ahead.
+    // Only a hint; composites override it.
+    virtual void prefetchParts(int depth) const {}
+    // The hint for one action object: actions span up to two cache lines.
+    static void prefetch(const Action* a) {
+        __builtin_prefetch(a);
+        __builtin_prefetch(reinterpret_cast<const char*>(a) + 64);
+    }
 
     Node* target() const { return target_; }
     Node* originalTarget() const { return originalTarget_; }

@@ -146,12 +146,19 @@ void ActionManager::update(float dt) {
     if (updating_) return;
     updating_ = true;
     const std::size_t n = elements_.size();  // nodes that get actions now start next frame
-    constexpr std::size_t kAhead = 8;  // elements are contiguous; their nodes and actions are not
+    // Elements are contiguous; their nodes and actions are not. Loading runs ahead in
+    // stages, each level of a node's action tree once the level above has arrived.
+    constexpr std::size_t kStage = 8;
+    auto ahead = [&](std::size_t k) -> Element* {
+        return k < n && !elements_[k].dead ? &elements_[k] : nullptr;
+    };
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) {
-            __builtin_prefetch(elements_[i + kAhead].target);
-            __builtin_prefetch(elements_[i + kAhead].first.get());
+        if (Element* e = ahead(i + 3 * kStage)) {
+            __builtin_prefetch(e->target);
+            Action::prefetch(e->first.get());
         }
+        if (Element* e = ahead(i + 2 * kStage); e && e->first) e->first->prefetchParts(0);
+        if (Element* e = ahead(i + kStage); e && e->first) e->first->prefetchParts(1);
         if (elements_[i].dead || elements_[i].paused) continue;
         RefPtr<Node> keepTarget(elements_[i].target);
         const std::size_t m = elements_[i].size();  // actions added now start next frame

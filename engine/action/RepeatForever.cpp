@@ -30,4 +30,12 @@ RefPtr<Action> RepeatForever::clone() const {
     return create(inner_ ? inner_->cloneFinite() : nullptr);
 }
 
+void RepeatForever::prefetchParts(int depth) const {
+    if (!inner_) return;
+    if (depth == 0)
+        prefetch(inner_.get());
+    else
+        inner_->prefetchParts(depth - 1);
+}
+
 }  // namespace eng

@@ -19,6 +19,7 @@ class RepeatForever : public Action {
     void step(float dt) override;
     bool isDone() const override { return false; }
     RefPtr<Action> clone() const override;
+    void prefetchParts(int depth) const override;
 
   private:
     RefPtr<FiniteTimeAction> inner_;

@@ -45,8 +45,6 @@ void Spawn::stop() {
 void Spawn::update(float t) {
     const bool atEnd = t >= 1.0f;
     const double now = static_cast<double>(t) * duration_;
-    // The parts are separate objects: ask for all of them at once rather than one by one.
-    for (Part* p = begin(); p != end(); ++p) __builtin_prefetch(p->action.get());
     for (Part* p = begin(); p != end(); ++p) {
         if (p->finished) continue;
         const double d = p->duration;
@@ -62,9 +60,17 @@ void Spawn::update(float t) {
 
 RefPtr<Action> Spawn::clone() const {
     Parts copies;
-    auto* self = const_cast<Spawn*>(this);
-    for (Part* p = self->begin(); p != self->end(); ++p) copies.push_back(p->action->cloneFinite());
+    for (const Part* p = begin(); p != end(); ++p) copies.push_back(p->action->cloneFinite());
     return create(std::move(copies));
+}
+
+void Spawn::prefetchParts(int depth) const {
+    for (const Part* p = begin(); p != end(); ++p) {
+        if (depth == 0)
+            prefetch(p->action.get());
+        else
+            p->action->prefetchParts(depth - 1);
+    }
 }
 
 }  // namespace eng

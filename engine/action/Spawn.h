@@ -24,22 +24,25 @@ class Spawn : public ActionInterval {
     void stop() override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
+    void prefetchParts(int depth) const override;
 
   private:
     struct Part {
         RefPtr<FiniteTimeAction> action;
-        double duration = 0;
+        float duration = 0;
         bool finished = false;
     };
-    Part* begin() { return many_.empty() ? few_.data() : many_.data(); }
+    Part* begin() { return count_ <= kFew ? few_.data() : many_.data(); }
     Part* end() { return begin() + count_; }
+    const Part* begin() const { return count_ <= kFew ? few_.data() : many_.data(); }
+    const Part* end() const { return begin() + count_; }
 
     // Up to kFew parts live inside the spawn itself, so a step reaches them without first
     // loading another buffer.
     static constexpr std::size_t kFew = 4;
+    std::size_t count_ = 0;
     std::array<Part, kFew> few_;
     std::vector<Part> many_;
-    std::size_t count_ = 0;
 };
 
 }  // namespace eng
