@@ -130,10 +130,11 @@ EntryResult extractEntry(unzFile zip, const std::string& storagePath, const std:
         return EntryResult::Next;
     }
     const std::string entry(name);
-    if (!isContainedName(entry)) {
+    const auto skipOutside = [&name] {
         eng::log("skip zip entry outside the storage directory %s", name);
         return EntryResult::Next;
-    }
+    };
+    if (!isContainedName(entry)) return skipOutside();
     if (isSymbolicLink(info)) {
         eng::log("skip symbolic link zip entry %s", name);
         return EntryResult::Next;
@@ -141,10 +142,7 @@ EntryResult extractEntry(unzFile zip, const std::string& storagePath, const std:
     const std::string fullPath = storagePath + entry;
 
     if (entry.back() == '/') {
-        if (!resolvesInside(rootReal, parentOf(fullPath))) {
-            eng::log("skip zip entry outside the storage directory %s", name);
-            return EntryResult::Next;
-        }
+        if (!resolvesInside(rootReal, parentOf(fullPath))) return skipOutside();
         if (!MyDownloader::createDirectory(fullPath)) {
             eng::log("can not create directory %s", fullPath.c_str());
             return EntryResult::Stop;
@@ -156,10 +154,7 @@ EntryResult extractEntry(unzFile zip, const std::string& storagePath, const std:
          slash = entry.find('/', slash + 1)) {
         const std::string dir = storagePath + entry.substr(0, slash);
         if (canOpenDirectory(dir)) continue;
-        if (!resolvesInside(rootReal, parentOf(dir))) {
-            eng::log("skip zip entry outside the storage directory %s", name);
-            return EntryResult::Next;
-        }
+        if (!resolvesInside(rootReal, parentOf(dir))) return skipOutside();
         if (!MyDownloader::createDirectory(dir)) {
             eng::log("can not create directory %s", dir.c_str());
             return EntryResult::Stop;
@@ -169,8 +164,7 @@ EntryResult extractEntry(unzFile zip, const std::string& storagePath, const std:
     struct stat existing {};
     if (!resolvesInside(rootReal, parentOf(fullPath)) ||
         (::lstat(fullPath.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode))) {
-        eng::log("skip zip entry outside the storage directory %s", name);
-        return EntryResult::Next;
+        return skipOutside();
     }
 
     if (unzOpenCurrentFile(zip) != UNZ_OK) {

@@ -177,6 +177,19 @@ TEST_F(MyDownloaderTest, EntriesLeavingTheStorageDirectoryAreSkipped) {
     EXPECT_FALSE(fs::exists(writable_ / "bundle.zip"));
 }
 
+TEST_F(MyDownloaderTest, NameTooLongForTheNameBufferIsSkipped) {
+    const std::string longName = std::string(600, 'n') + ".txt";
+    EXPECT_TRUE(unpack(archiveBytes([&](ZipWriter& zip) {
+        zip.add(longName, "long");
+        zip.add("after.txt", "after");
+    })));
+    EXPECT_TRUE(log_.contains("skip zip entry with a name of 604 bytes"));
+    EXPECT_EQ(readFile(writable_ / "after.txt"), "after");
+    for (const auto& entry : fs::directory_iterator(writable_)) {
+        EXPECT_NE(entry.path().filename().string().front(), 'n') << "a cut name was written";
+    }
+}
+
 TEST_F(MyDownloaderTest, SymbolicLinksAreNeitherMadeNorFollowed) {
     const fs::path outside = root_ / "outside";
     fs::create_directories(outside);
