@@ -31,6 +31,14 @@ class Action : public Ref {
         __builtin_prefetch(a);
         __builtin_prefetch(reinterpret_cast<const char*>(a) + 64);
     }
+    // For composites: the part itself at depth 0, else what lies below it.
+    static void prefetchPart(const Action* part, int depth) {
+        if (!part) return;
+        if (depth == 0)
+            prefetch(part);
+        else
+            part->prefetchParts(depth - 1);
+    }
 
     Node* target() const { return target_; }
     Node* originalTarget() const { return originalTarget_; }

@@ -16,4 +16,8 @@ void ActionEase::update(float t) {
     if (inner_) inner_->update(curve_(t, parameter_));
 }
 
+void ActionEase::prefetchParts(int depth) const {
+    prefetchPart(inner_.get(), depth);
+}
+
 }  // namespace eng

@@ -24,6 +24,7 @@ class ActionEase : public ActionInterval {
     RefPtr<Action> clone() const override {
         return make<ActionEase>(inner_ ? inner_->cloneFinite() : nullptr, curve_, parameter_);
     }
+    void prefetchParts(int depth) const override;
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
 
   private:

@@ -54,4 +54,8 @@ RefPtr<Action> Repeat::clone() const {
     return create(inner_ ? inner_->cloneFinite() : nullptr, times_);
 }
 
+void Repeat::prefetchParts(int depth) const {
+    prefetchPart(inner_.get(), depth);
+}
+
 }  // namespace eng

@@ -17,6 +17,7 @@ class Repeat : public ActionInterval {
     void stop() override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
+    void prefetchParts(int depth) const override;
 
   private:
     RefPtr<FiniteTimeAction> inner_;

@@ -31,11 +31,7 @@ RefPtr<Action> RepeatForever::clone() const {
 }
 
 void RepeatForever::prefetchParts(int depth) const {
-    if (!inner_) return;
-    if (depth == 0)
-        prefetch(inner_.get());
-    else
-        inner_->prefetchParts(depth - 1);
+    prefetchPart(inner_.get(), depth);
 }
 
 }  // namespace eng

@@ -73,4 +73,8 @@ RefPtr<Action> Sequence::clone() const {
     return create(cloneAll(parts_));
 }
 
+void Sequence::prefetchParts(int depth) const {
+    prefetchPart(current_ < parts_.size() ? parts_[current_].get() : nullptr, depth);
+}
+
 }  // namespace eng

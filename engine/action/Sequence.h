@@ -23,6 +23,7 @@ class Sequence : public ActionInterval {
     void stop() override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
+    void prefetchParts(int depth) const override;
 
   private:
     Parts parts_;  // null entries are dropped

@@ -65,12 +65,7 @@ RefPtr<Action> Spawn::clone() const {
 }
 
 void Spawn::prefetchParts(int depth) const {
-    for (const Part* p = begin(); p != end(); ++p) {
-        if (depth == 0)
-            prefetch(p->action.get());
-        else
-            p->action->prefetchParts(depth - 1);
-    }
+    for (const Part* p = begin(); p != end(); ++p) prefetchPart(p->action.get(), depth);
 }
 
 }  // namespace eng

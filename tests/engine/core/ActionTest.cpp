@@ -498,3 +498,30 @@ TEST(Action, AnimationFromTheCacheCanPutTheOriginalFrameBack) {
     EXPECT_TRUE(sprite->isFrameDisplayed(still));
     EXPECT_EQ(AnimationCache::shared().getAnimation("none"), nullptr);
 }
+
+TEST(Action, ManyNodesWithNestedActionsAllLandWhileSomeLeaveHalfway) {
+    // Enough nodes for the manager's look-ahead over its elements to be used.
+    Stage st;
+    std::vector<RefPtr<Node>> nodes;
+    for (int i = 0; i < 200; ++i) {
+        auto n = st.add();
+        nodes.push_back(n);
+        n->runAction(RepeatForever::create(
+            Spawn::create({MoveBy::create(0.5f, {1, 0}), RotateBy::create(0.5f, 10)})));
+        n->runAction(Sequence::create({EaseIn::create(MoveBy::create(0.25f, {0, 2}), 2.0f),
+                                       Repeat::create(FadeTo::create(0.25f, 100), 2),
+                                       CallFuncN::create([i](Node* self) {
+                                           if (i % 3 == 0) self->removeFromParent();
+                                       })}));
+    }
+    st.h.advance(1.0);
+    int onStage = 0;
+    for (int i = 0; i < 200; ++i) {
+        const Node& n = *nodes[i];
+        if (n.getParent()) ++onStage;
+        EXPECT_EQ(n.getOpacity(), 100);
+        EXPECT_EQ(n.getPositionY(), 2.0f);
+        EXPECT_NEAR(n.getPositionX(), i % 3 == 0 ? 1.5f : 2.0f, 0.02f) << i;
+    }
+    EXPECT_EQ(onStage, 133);
+}
