@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr int kNarrationActionTag = 1;
+
 // The source name the diagnostic lines carry.
 constexpr const char* kSource = "Classes/SelectCharacterScene";
 
@@ -131,14 +133,16 @@ void SelectCharacterScene::makeBG() {
 
     bgmId = audio().play2d("sound/bgm_choice.mp3", true, 1.0f);
 
-    runAction(eng::Sequence::create({
+    auto narration = eng::Sequence::create({
         eng::DelayTime::create(3.0f),
         eng::CallFunc::create([this] {
             const bool korean = eng::SettingsStore::shared().getIntegerForKey("is_korean", 0) == 1;
             soundIds.push_back(
                 playEffect(korean ? "sound/kr/narr_choice.mp3" : "sound/en/narr_choice.mp3"));
         }),
-    }));
+    });
+    narration->setTag(kNarrationActionTag);
+    runAction(narration);
 }
 
 bool SelectCharacterScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
@@ -214,6 +218,9 @@ void SelectCharacterScene::setCharacter(int bus) {
 }
 
 void SelectCharacterScene::deleteAllEffect() {
+    // This scene keeps running through the fade that replaces it; a narration still to
+    // come would start there and play on into the next scene.
+    stopActionByTag(kNarrationActionTag);
     audio().stop(bgmId);
     for (int id : soundIds) {
         eng::MusicEngine::shared().stopEffect(static_cast<unsigned>(id));
