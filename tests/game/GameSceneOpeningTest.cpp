@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "GameTestFixture.h"
 #include "TestGame.h"
 #include "ToastBox.h"
@@ -94,6 +96,32 @@ TEST_F(GameSceneOpeningTest, CaptionFileThatIsNotAnObjectLeavesBothCaptionsEmpty
         startPlay(harness, game);
         EXPECT_EQ(game->begins, 1) << "the ride still starts";
     }
+}
+
+TEST_F(GameSceneOpeningTest, MissingCaptionFileAndTextTableLeaveTheirTextsEmpty) {
+    // The asset tree without game0_0_en/strings_en.json and strings_game_en.xml.
+    namespace fs = std::filesystem;
+    const fs::path tree = writableDir() + "partial";
+    fs::create_directories(tree / "game0_0_en");
+    for (const auto& entry : fs::directory_iterator(kAssets)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "game0_0_en" && name != "strings_game_en.xml")
+            fs::create_symlink(entry.path(), tree / name);
+    }
+    for (const auto& entry : fs::directory_iterator(kAssets + "game0_0_en"))
+        if (entry.path().filename() != "strings_en.json")
+            fs::create_symlink(entry.path(), tree / "game0_0_en" / entry.path().filename());
+    eng::Files::shared().setSearchPaths({tree.string() + "/"});
+    settings().setIntegerForKey("is_korean", 0);
+
+    TestGame* game = runTestGame(harness);
+    EXPECT_EQ(game->opText, "");
+    EXPECT_EQ(game->edText, "");
+    EXPECT_TRUE(game->stringTable.empty());
+    startPlay(harness, game);
+    EXPECT_EQ(game->begins, 1);
+    harness.pressBack();
+    EXPECT_TRUE(game->isPaused) << "the pause question still opens";
 }
 
 TEST_F(GameSceneOpeningTest, OpeningLayoutAndMusic) {
