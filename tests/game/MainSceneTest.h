@@ -250,6 +250,44 @@ class MenuTest : public GameTest {
 
     bool isQuitRequested() { return eng::SceneManager::shared().isQuitRequested(); }
 
+    // Runs a scene with a full-window button (counting its presses in pressesBelow) and
+    // `popup` over it at z-order 180.
+    template <class T>
+    T* showOverButton(eng::RefPtr<T> popup) {
+        auto scene = eng::Scene::create();
+        auto below = eng::Menu::create();
+        below->setPosition(0, 0);
+        auto button =
+            eng::MenuItem::create(eng::Size(1024, 614), [this](eng::Ref*) { ++pressesBelow; });
+        button->setAnchorPoint({0, 0});
+        button->setPosition(0, 0);
+        below->addItem(button);
+        scene->addChild(below);
+        T* shown = popup.get();
+        popup->setAnchorPoint({0, 0});
+        popup->setPosition(0, 0);
+        scene->addChild(popup, 180);
+        harness.run(scene);
+        return shown;
+    }
+    // Taps spread over the window away from `keepOff`'s box; how many landed inside it.
+    int tapAround(const eng::Node* keepOff) {
+        const eng::Rect box = eng::Harness::worldBoundingBox(keepOff);
+        int inside = 0;
+        for (float x = 20; x < 1024; x += 100)
+            for (float y = 15; y < 614; y += 100) {
+                if (box.containsPoint({x, y})) {
+                    ++inside;
+                    continue;
+                }
+                harness.tap({x, y});
+            }
+        harness.step();
+        return inside;
+    }
+
+    int pressesBelow = 0;
+
     MenuServer server;
     int selectionScenes = 0;
 };
