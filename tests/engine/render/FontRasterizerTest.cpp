@@ -1,7 +1,11 @@
 // Text laid out and drawn with a real TrueType face (Nanum Gothic, which has Hangul).
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "engine/base/Log.h"
 #include "engine/media/Files.h"
@@ -181,4 +185,32 @@ TEST(FontRasterizer, EdgePixelsKeepTheTextColourSoFilteringLeavesNoDarkFringe) {
             ASSERT_EQ(Color4B(c.r, c.g, c.b, 0), Color4B(200, 100, 50, 0)) << x << "," << y;
         }
     EXPECT_GT(partial, 20);  // antialiased edges exist and carry the colour
+}
+
+TEST(FontRasterizer, GlyphByGlyphDrawingMatchesTheFacesOwnLine) {
+    // With no extra spacing, placing glyphs one by one must give the picture SDL_ttf draws
+    // for the whole line (same coverage, same place), Hangul included. (Pairs the face
+    // kerns, like "AV", may sit a pixel apart: the line renderer shapes them its own way.)
+    for (const char* text : {"Bus Ride home", "버스를 타요 jump!"}) {
+        TextStyle style;
+        TextImage ours = draw(text, style);
+        TTF_Font* raw = TTF_OpenFont(kFont, 24);
+        SDL_Surface* line = TTF_RenderUTF8_Blended(raw, text, SDL_Color{255, 255, 255, 255});
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(line, SDL_PIXELFORMAT_RGBA32, 0);
+        ASSERT_NEAR(ours.width, rgba->w, 2) << text;
+        ASSERT_EQ(ours.height, rgba->h) << text;
+        long diff = 0, ink = 0;
+        const int w = std::min(ours.width, rgba->w);
+        for (int y = 0; y < rgba->h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int theirs =
+                    static_cast<const std::uint8_t*>(rgba->pixels)[y * rgba->pitch + x * 4 + 3];
+                diff += std::abs(int(at(ours, x, y).a) - theirs);
+                ink += theirs;
+            }
+        EXPECT_LT(double(diff) / double(ink), 0.01) << text;
+        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(line);
+        TTF_CloseFont(raw);
+    }
 }
