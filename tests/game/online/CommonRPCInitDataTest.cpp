@@ -30,6 +30,17 @@ TEST_F(CommonRPCInitData, RequestIsAPostOfPackageOsAndLanguage) {
     }
 }
 
+TEST_F(CommonRPCInitData, ServerAddressesAreSettingsWithTheLoopbackDefault) {
+    CommonRPC::setRpcServer("");
+    CommonRPC::setContentServer("");
+    EXPECT_EQ(CommonRPC::rpcServer(), "http://127.0.0.1:2021");
+    EXPECT_EQ(CommonRPC::contentServer(), "http://127.0.0.1:2021");
+
+    CommonRPC::setRpcServer(server_.base() + "/");
+    ASSERT_EQ(init("{ }"), true);
+    EXPECT_EQ(server_.seenPaths(), std::vector<std::string>{kInitPath});
+}
+
 TEST_F(CommonRPCInitData, FailureRowsReportAndKeepTheSharedState) {
     const std::string queued = picture("/p/queued.png", "queued");
     const struct {
