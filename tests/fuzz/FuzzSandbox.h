@@ -14,7 +14,7 @@
 
 namespace fuzzing {
 
-// Made once per process; the writable path is <sandbox>/writable/.
+// Made once per process and removed at exit; the writable path is <sandbox>/writable/.
 inline const std::filesystem::path& sandbox() {
     static const std::filesystem::path path = [] {
         const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
@@ -29,6 +29,13 @@ inline const std::filesystem::path& sandbox() {
         eng::Log::setEchoToStderr(false);
         return made;
     }();
+    // Gone when the run ends (a crash leaves it, beside its finding).
+    static const bool cleanup = std::atexit([] {
+                                    eng::SettingsStore::resetShared();
+                                    std::error_code ec;
+                                    std::filesystem::remove_all(sandbox(), ec);
+                                }) == 0;
+    (void)cleanup;
     return path;
 }
 
