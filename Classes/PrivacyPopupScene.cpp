@@ -233,6 +233,9 @@ void PrivacyPopupScene::clickViewBox(int tag) {
 
 void PrivacyPopupScene::clickAcceptButton() {
     if (eng::MenuItemSprite* accept = acceptButton()) accept->setEnabled(false);
+    // The rows too: re-ticking one during the fade would enable the button again and let a
+    // second acceptance start a second change of scene.
+    if (menu) menu->setEnabled(false);
 
     auto& settings = eng::SettingsStore::shared();
     settings.setBoolForKey("isCheckPrivacy", true);
