@@ -23,7 +23,6 @@ void EventAppPopup::setPopupInfo() {
     Util* util = Util::getInstance();
     if (util->eventList.empty()) {
         empty_ = true;
-        eng::RefPtr<EventAppPopup> keepAlive(this);
         if (callback_) callback_();
         removeFromParentAndCleanup(true);
         return;

@@ -1,0 +1,138 @@
+// The cross-promotion popup: the rotation, a shortened list, the caption's scale, a missing
+// picture, the store button and the reports.
+#include "AdAppPopup.h"
+#include "MainSceneTest.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+
+namespace game::test {
+namespace {
+
+class AdAppPopupTest : public MenuTest {
+  protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        util().serverTime = 5.0e9f;
+        util().popupSettingTime = 1000;
+    }
+    void setPopups(int count, const std::string& picture = "popup_1.png",
+                   const std::string& caption = "") {
+        util().popupList.clear();
+        for (int i = 0; i < count; ++i) {
+            PopupInfo entry;
+            entry.package = "com.example.app" + std::to_string(i);
+            entry.img = picture;
+            entry.img_text = caption.empty() ? "entry " + std::to_string(i) : caption;
+            util().popupList.push_back(entry);
+        }
+    }
+    // The picture as the download would have left it.
+    void downloadPicture(const std::string& name) {
+        std::filesystem::copy_file(kAssets + "server/" + name, writableDir() + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    AdAppPopup* open() {
+        AdAppPopup* popup = showOverButton(eng::make<AdAppPopup>());
+        harness.advance(0.4);  // grown in
+        return popup;
+    }
+    static eng::Sprite* pictureOf(AdAppPopup* popup) {
+        return popup->getChildByTag(0)->getChildByTag<eng::Sprite>(AdAppPopup::kPictureTag);
+    }
+    static eng::Label* captionOf(AdAppPopup* popup) {
+        return pictureOf(popup)->getChildByName<eng::Label>("caption");
+    }
+};
+
+TEST_F(AdAppPopupTest, ThreeEntriesWithoutAStoredIndexShowInRotation) {
+    setPopups(3);
+    downloadPicture("popup_1.png");
+    std::vector<std::string> shown;
+    for (int i = 0; i < 4; ++i) shown.push_back(open()->getCaption());
+    EXPECT_EQ(shown, (std::vector<std::string>{"entry 0", "entry 1", "entry 2", "entry 0"}));
+    EXPECT_EQ(settings().getIntegerForKey("popup_index", -1), 1);
+    EXPECT_FLOAT_EQ(settings().getFloatForKey("interval_popup_time", 0), 5.0e9f);
+}
+
+TEST_F(AdAppPopupTest, AnIndexPastTheEndOfAShorterListShowsTheFirstEntry) {
+    setPopups(2);
+    settings().setIntegerForKey("popup_index", 5);
+    AdAppPopup* popup = open();
+    EXPECT_EQ(popup->getCaption(), "entry 0");
+    EXPECT_EQ(settings().getIntegerForKey("popup_index", -1), 1);
+}
+
+TEST_F(AdAppPopupTest, TheCaptionIsScaledDownToAtMost664PointsWide) {
+    downloadPicture("popup_1.png");
+    for (const std::string& caption : {std::string("Short"), std::string(70, 'W')}) {
+        SCOPED_TRACE(caption);
+        setPopups(1, "popup_1.png", caption);
+        eng::Label* label = captionOf(open());
+        ASSERT_NE(label, nullptr);
+        const float width = label->getContentSize().width;
+        ASSERT_GT(width, 0);
+        if (width > 664) {
+            EXPECT_FLOAT_EQ(width * label->getScale(), 664);
+        } else {
+            EXPECT_FLOAT_EQ(label->getScale(), 1);
+        }
+        EXPECT_EQ(label->getPosition(), eng::Vec2(360, 396));  // the picture is 720 wide
+    }
+}
+
+TEST_F(AdAppPopupTest, TheStoreButtonReportsOpensTheStoreAndCloses) {
+    setKorean(false);
+    setPopups(1);
+    downloadPicture("popup_1.png");
+    AdAppPopup* popup = open();
+    EXPECT_EQ(pictureOf(popup)->getScale(), 1.0f);
+    eng::Node* store = itemUnder(popup, AdAppPopup::kMainButtonTag);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getChildByName<eng::Label>("label")->getString(), "Go to Store");
+    ASSERT_TRUE(tapItem(popup, AdAppPopup::kMainButtonTag));
+    EXPECT_TRUE(hostCalled("moveAppStore com.example.app0"));
+    EXPECT_TRUE(eng::SceneManager::shared().isPaused());  // until the app is back
+    EXPECT_EQ(harness.runningScene()->getChildrenCount(), 1u);
+    eng::SceneManager::shared().resume();
+
+    ASSERT_TRUE(waitForReports("show", 1));
+    ASSERT_TRUE(waitForReports("click", 1));
+    const std::string show = reports("show").front();
+    EXPECT_TRUE(contains(show, "popup=1")) << show;
+    EXPECT_TRUE(contains(show, "home=0")) << show;
+    EXPECT_TRUE(contains(show, "popup_package=com.example.app0")) << show;
+    EXPECT_TRUE(contains(reports("click").front(), "click_package=com.example.app0"));
+    EXPECT_EQ(pressesBelow, 0);
+}
+
+TEST_F(AdAppPopupTest, AMissingPictureStillShowsItsButtonsAndCloses) {
+    setPopups(1, "never_downloaded.png");
+    AdAppPopup* popup = open();
+    eng::Sprite* picture = pictureOf(popup);
+    EXPECT_FALSE(picture->hasTexture());
+    eng::Node* close = itemUnder(popup, AdAppPopup::kCloseTag);
+    eng::Node* store = itemUnder(popup, AdAppPopup::kMainButtonTag);
+    ASSERT_TRUE(close && store);
+    EXPECT_TRUE(harness.isVisibleOnScreen(close));
+    EXPECT_TRUE(harness.isVisibleOnScreen(store));
+    // Apart, inside the window.
+    const eng::Rect closeBox = eng::Harness::worldBoundingBox(close);
+    const eng::Rect storeBox = eng::Harness::worldBoundingBox(store);
+    EXPECT_FALSE(closeBox.intersectsRect(storeBox));
+    EXPECT_TRUE(eng::Rect(0, 0, 1024, 614).containsPoint(eng::Harness::worldCentre(close)));
+    ASSERT_TRUE(tapItem(popup, AdAppPopup::kCloseTag));
+    EXPECT_EQ(harness.runningScene()->getChildrenCount(), 1u);
+    EXPECT_FALSE(hostCalled("moveAppStore com.example.app0"));
+}
+
+TEST_F(AdAppPopupTest, TheStoreButtonSpeaksKoreanWhileTheLanguageIsUndecided) {
+    setPopups(1);
+    AdAppPopup* popup = open();
+    EXPECT_EQ(itemUnder(popup, AdAppPopup::kMainButtonTag)
+                  ->getChildByName<eng::Label>("label")
+                  ->getString(),
+              "앱스토어 가기");
+}
+
+}  // namespace
+}  // namespace game::test

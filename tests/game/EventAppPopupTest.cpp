@@ -1,0 +1,109 @@
+// The event popup: its caption's fit, the sleep key written on close and on the action
+// button, the callback, the event page, an empty list.
+#include "AdAppPopup.h"
+#include "EventAppPopup.h"
+#include "MainSceneTest.h"
+#include "engine/scene/Label.h"
+
+namespace game::test {
+namespace {
+
+class EventAppPopupTest : public MenuTest {
+  protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        util().serverTime = 2.0e9f;
+        EventInfo event;
+        event.tbl_key = "spring";
+        event.event_name = "Spring ride";
+        event.interval = 3.6e6f;
+        event.event_link = "https://events.example.org/spring";
+        event.img_url = "http://127.0.0.1/pictures/event_1.png";
+        event.btn_text = "Join";
+        event.fix_date = 1234.5f;
+        util().eventList = {event};
+        std::filesystem::copy_file(kAssets + "server/event_1.png", writableDir() + "event_1.png");
+    }
+    EventAppPopup* open() {
+        EventAppPopup* popup = showOverButton(eng::make<EventAppPopup>([this] { ++callbacks; }));
+        harness.advance(0.4);
+        return popup;
+    }
+    static constexpr const char* kKey = "event_spring_1234.500000";
+    int callbacks = 0;
+};
+
+TEST_F(EventAppPopupTest, ACaptionWiderThan124PointsIsShrunkToExactly124) {
+    for (const std::string& text : {std::string("Go"), std::string("Join the big spring ride")}) {
+        SCOPED_TRACE(text);
+        util().eventList.front().btn_text = text;
+        EventAppPopup* popup = open();
+        auto* label =
+            itemUnder(popup, AdAppPopup::kMainButtonTag)->getChildByName<eng::Label>("label");
+        ASSERT_NE(label, nullptr);
+        const float width = label->getContentSize().width;
+        if (width > 124) {
+            EXPECT_FLOAT_EQ(width * label->getScale(), 124);
+        } else {
+            EXPECT_FLOAT_EQ(label->getScale(), 1);
+        }
+    }
+}
+
+TEST_F(EventAppPopupTest, ClosingPutsTheEventToSleepThenCallsBackOnce) {
+    EventAppPopup* popup = open();
+    EXPECT_FALSE(settings().hasKey(kKey));
+    ASSERT_TRUE(tapItem(popup, AdAppPopup::kCloseTag));
+    EXPECT_FLOAT_EQ(settings().getFloatForKey(kKey, 0), 2.0e9f + 3.6e6f);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(harness.runningScene()->getChildrenCount(), 1u);
+    EXPECT_FALSE(hostCalled("moveWebView https://events.example.org/spring"));
+    ASSERT_TRUE(waitForReports("event", 1));
+    EXPECT_TRUE(contains(reports("event").front(), "type=show"));
+}
+
+TEST_F(EventAppPopupTest, TheActionButtonSleepsTheEventOpensItsPageAndDoesNotCallBack) {
+    EventAppPopup* popup = open();
+    ASSERT_TRUE(tapItem(popup, AdAppPopup::kMainButtonTag));
+    EXPECT_FLOAT_EQ(settings().getFloatForKey(kKey, 0), 2.0e9f + 3.6e6f);
+    EXPECT_TRUE(hostCalled("moveWebView https://events.example.org/spring"));
+    EXPECT_EQ(callbacks, 0);
+    EXPECT_EQ(harness.runningScene()->getChildrenCount(), 1u);
+    ASSERT_TRUE(waitForReports("event", 2));
+    bool clicked = false;
+    for (const auto& body : reports("event"))
+        clicked = clicked || (contains(body, "type=click") && contains(body, "event_name=Spring"));
+    EXPECT_TRUE(clicked);
+}
+
+TEST_F(EventAppPopupTest, BuiltWithNoEventsItCallsBackOnceAndShowsNothing) {
+    util().eventList.clear();
+    EventAppPopup* popup = open();
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(popup->getChildrenCount(), 0u);
+    harness.tap({512, 307});
+    harness.step();
+    EXPECT_EQ(pressesBelow, 1);
+}
+
+TEST_F(EventAppPopupTest, AMissingPictureStillShowsItsButtonsAndCloses) {
+    std::filesystem::remove(writableDir() + "event_1.png");
+    EventAppPopup* popup = open();
+    eng::Node* close = itemUnder(popup, AdAppPopup::kCloseTag);
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(harness.isVisibleOnScreen(close));
+    EXPECT_TRUE(harness.isVisibleOnScreen(itemUnder(popup, AdAppPopup::kMainButtonTag)));
+    ASSERT_TRUE(tapItem(popup, AdAppPopup::kCloseTag));
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(harness.runningScene()->getChildrenCount(), 1u);
+}
+
+TEST_F(EventAppPopupTest, TouchesAroundThePopupReachNothingBelow) {
+    EventAppPopup* popup = open();
+    tapAround(popup->getChildByTag(0)->getChildByTag(AdAppPopup::kPictureTag));
+    EXPECT_EQ(pressesBelow, 0);
+    EXPECT_EQ(callbacks, 0);
+}
+
+}  // namespace
+}  // namespace game::test
