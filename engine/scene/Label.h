@@ -1,7 +1,8 @@
 // A TrueType text node: UTF-8 text in a font file at a size, with text colour, alignment,
 // optional dimensions (a fixed width with free height wraps), outline, shadow, extra
-// letter spacing and line height. Its content size is the drawn text's size, known as
-// soon as text or style is set; the text picture is made at the next draw and kept until
+// letter spacing and line height. Its content size is the drawn picture's size (outline
+// and shadow included; n lines are (n - 1) line heights plus one font height tall), known
+// as soon as text or style is set; the picture is made at the next draw and kept until
 // text or style change. A missing font gives an empty node and one log line.
 // Depends on scene/Node, media/Font*. Main thread only.
 #pragma once
