@@ -169,6 +169,8 @@ void SelectCharacterScene::chooseBus(int i) {
     setCharacter(i);
 
     bus->setAnimation(0, "2", true);
+    // It grows over its neighbours; the one to its right would otherwise cover it.
+    busLayer->reorderChild(bus, 3);
     choiceEffect->setPosition(kBuses[i].highlight);
     choiceEffect->setVisible(true);
     choiceEffect->setAnimation(0, "4", true);

@@ -151,6 +151,12 @@ TEST_F(SelectCharacterTest, ChoosingABusStoresTheRideReactsAndOpensTheBusGame) {
         EXPECT_EQ(animationOf(bus(s, chosen)), "2 loop");
         for (int other = 0; other < 4; ++other) {
             if (other != chosen) {
+                EXPECT_GT(bus(s, chosen)->getLocalZOrder(), bus(s, other)->getLocalZOrder())
+                    << "the growing bus is drawn over its neighbours";
+            }
+        }
+        for (int other = 0; other < 4; ++other) {
+            if (other != chosen) {
                 EXPECT_EQ(animationOf(bus(s, other)), "1 loop");
             }
         }
