@@ -9,9 +9,9 @@
 #if __has_include("engine/scene/ImageMenuItem.h")
 #include "engine/scene/ImageMenuItem.h"
 #else
-#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/ImageMenuItem.h"
 namespace eng {
-using ImageMenuItem = MenuItemImage;
+using ImageMenuItem = ImageMenuItem;
 }
 #endif
 

@@ -5,7 +5,7 @@
 
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
-#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/ImageMenuItem.h"
 #include "engine/scene/MenuItemLabel.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Scene.h"
@@ -227,9 +227,9 @@ TEST(MenuItemSprite, SubclassesGiveTheirOwnPressedLook) {
     EXPECT_EQ(item->getScale(), 1.0f);
 }
 
-TEST(MenuItemImage, EmptyItemHasNoPicturesYetTakesTouchesOverItsSize) {
+TEST(ImageMenuItem, EmptyItemHasNoPicturesYetTakesTouchesOverItsSize) {
     MenuStage st;
-    auto shield = MenuItemImage::create();
+    auto shield = ImageMenuItem::create();
     shield->setContentSize({1024, 614});
     shield->setPosition(512, 307);
     st.menu->addChild(shield);
@@ -239,10 +239,10 @@ TEST(MenuItemImage, EmptyItemHasNoPicturesYetTakesTouchesOverItsSize) {
     EXPECT_TRUE(st.h.logLines().empty());
 }
 
-TEST(MenuItemImage, FramesBecomeSpritePictures) {
+TEST(ImageMenuItem, FramesBecomeSpritePictures) {
     Harness h;
     auto tex = h.nullRenderer().createTexture(64, 64, nullptr);
-    auto item = MenuItemImage::create();
+    auto item = ImageMenuItem::create();
     item->setNormalSpriteFrame(SpriteFrame::create(tex, Rect(0, 0, 32, 16)));
     item->setSelectedSpriteFrame(SpriteFrame::create(tex, Rect(32, 0, 32, 16)));
     EXPECT_EQ(item->getContentSize(), Size(32, 16));

@@ -21,7 +21,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
-#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/ImageMenuItem.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -375,7 +375,7 @@ TEST_F(NodeRender, NineSliceKeepsCornersAndStretchesTheCentreAtAnySize) {
 
 TEST_F(NodeRender, MenuItemFadesWithItsMenu) {
     picture("white.png", 20, 20, [](int, int) { return Color4B(255, 255, 255, 255); });
-    auto item = MenuItemImage::create("white.png", "white.png");
+    auto item = ImageMenuItem::create("white.png", "white.png");
     item->setPosition(0, 0);
     auto menu = Menu::create({item});
     menu->setPosition(100, 100);

@@ -11,13 +11,13 @@
 
 namespace eng {
 
-class MenuItemImage : public MenuItemSprite {
+class ImageMenuItem : public MenuItemSprite {
   public:
-    static RefPtr<MenuItemImage> create();
-    static RefPtr<MenuItemImage> create(const std::string& normalFile,
+    static RefPtr<ImageMenuItem> create();
+    static RefPtr<ImageMenuItem> create(const std::string& normalFile,
                                         const std::string& selectedFile,
                                         Callback callback = nullptr);
-    static RefPtr<MenuItemImage> create(const std::string& normalFile,
+    static RefPtr<ImageMenuItem> create(const std::string& normalFile,
                                         const std::string& selectedFile,
                                         const std::string& disabledFile,
                                         Callback callback = nullptr);

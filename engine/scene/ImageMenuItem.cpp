@@ -1,4 +1,4 @@
-#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/ImageMenuItem.h"
 
 #include "engine/scene/Sprite.h"
 
@@ -15,19 +15,19 @@ RefPtr<Node> spriteFromFrame(RefPtr<SpriteFrame> frame) {
 }
 }  // namespace
 
-RefPtr<MenuItemImage> MenuItemImage::create() {
-    return make<MenuItemImage>();
+RefPtr<ImageMenuItem> ImageMenuItem::create() {
+    return make<ImageMenuItem>();
 }
 
-RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normalFile,
+RefPtr<ImageMenuItem> ImageMenuItem::create(const std::string& normalFile,
                                             const std::string& selectedFile, Callback callback) {
     return create(normalFile, selectedFile, std::string(), std::move(callback));
 }
 
-RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normalFile,
+RefPtr<ImageMenuItem> ImageMenuItem::create(const std::string& normalFile,
                                             const std::string& selectedFile,
                                             const std::string& disabledFile, Callback callback) {
-    auto item = make<MenuItemImage>();
+    auto item = make<ImageMenuItem>();
     item->setNormalImage(spriteFromFile(normalFile));
     item->setSelectedImage(spriteFromFile(selectedFile));
     item->setDisabledImage(spriteFromFile(disabledFile));
@@ -35,15 +35,15 @@ RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normalFile,
     return item;
 }
 
-void MenuItemImage::setNormalSpriteFrame(RefPtr<SpriteFrame> frame) {
+void ImageMenuItem::setNormalSpriteFrame(RefPtr<SpriteFrame> frame) {
     setNormalImage(spriteFromFrame(std::move(frame)));
 }
 
-void MenuItemImage::setSelectedSpriteFrame(RefPtr<SpriteFrame> frame) {
+void ImageMenuItem::setSelectedSpriteFrame(RefPtr<SpriteFrame> frame) {
     setSelectedImage(spriteFromFrame(std::move(frame)));
 }
 
-void MenuItemImage::setDisabledSpriteFrame(RefPtr<SpriteFrame> frame) {
+void ImageMenuItem::setDisabledSpriteFrame(RefPtr<SpriteFrame> frame) {
     setDisabledImage(spriteFromFrame(std::move(frame)));
 }
 
