@@ -33,27 +33,28 @@ class ActionEase : public ActionInterval {
     float parameter_;
 };
 
-// EaseIn::create(action, rate) and the like, each with its curve's usual parameter.
-template <ActionEase::Curve C, float DefaultParameter>
+// EaseIn::create(action, rate) and the like, each with its curve's usual parameter (given
+// in thousandths: float template parameters are beyond some compilers we build with).
+template <ActionEase::Curve C, int DefaultParameterMilli>
 class EaseWith : public ActionEase {
   public:
     static RefPtr<EaseWith> create(RefPtr<FiniteTimeAction> action,
-                                   float parameter = DefaultParameter) {
+                                   float parameter = DefaultParameterMilli / 1000.0f) {
         return make<EaseWith>(std::move(action), parameter);
     }
     EaseWith(RefPtr<FiniteTimeAction> action, float parameter)
         : ActionEase(std::move(action), C, parameter) {}
 };
 
-using EaseIn = EaseWith<&Easing::in, 2.0f>;
-using EaseOut = EaseWith<&Easing::out, 2.0f>;
-using EaseInOut = EaseWith<&Easing::inOut, 2.0f>;
-using EaseElasticOut = EaseWith<&Easing::elasticOut, 0.3f>;
-using EaseExponentialIn = EaseWith<&Easing::exponentialIn, 0.0f>;
-using EaseExponentialOut = EaseWith<&Easing::exponentialOut, 0.0f>;
-using EaseBackOut = EaseWith<&Easing::backOut, 0.0f>;
-using EaseSineIn = EaseWith<&Easing::sineIn, 0.0f>;
-using EaseSineOut = EaseWith<&Easing::sineOut, 0.0f>;
-using EaseSineInOut = EaseWith<&Easing::sineInOut, 0.0f>;
+using EaseIn = EaseWith<&Easing::in, 2000>;
+using EaseOut = EaseWith<&Easing::out, 2000>;
+using EaseInOut = EaseWith<&Easing::inOut, 2000>;
+using EaseElasticOut = EaseWith<&Easing::elasticOut, 300>;
+using EaseExponentialIn = EaseWith<&Easing::exponentialIn, 0>;
+using EaseExponentialOut = EaseWith<&Easing::exponentialOut, 0>;
+using EaseBackOut = EaseWith<&Easing::backOut, 0>;
+using EaseSineIn = EaseWith<&Easing::sineIn, 0>;
+using EaseSineOut = EaseWith<&Easing::sineOut, 0>;
+using EaseSineInOut = EaseWith<&Easing::sineInOut, 0>;
 
 }  // namespace eng
