@@ -58,7 +58,14 @@ AdAppPopup::Frame AdAppPopup::buildFrame(eng::Node* blockLayer, const std::strin
     Frame frame;
     const eng::Size win = eng::SceneManager::shared().getWinSize();
     auto picture = eng::Sprite::create(picturePath);
-    if (!picture->hasTexture()) picture->setContentSize(kMissingPictureSize);
+    if (!picture->hasTexture()) {
+        picture->setContentSize(kMissingPictureSize);
+        // A plain card in its place, dark enough for the white caption.
+        auto card = eng::ColorLayer::create({70, 130, 190, 255}, kMissingPictureSize.width,
+                                            kMissingPictureSize.height);
+        card->setName("missing");
+        picture->addChild(card, -1);
+    }
     picture->setAnchorPoint({0.5f, 0.5f});
     picture->setTag(kPictureTag);
     picture->setPosition(win.width / 2, win.height / 2);

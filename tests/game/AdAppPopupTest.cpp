@@ -110,6 +110,7 @@ TEST_F(AdAppPopupTest, AMissingPictureStillShowsItsButtonsAndCloses) {
     AdAppPopup* popup = open();
     eng::Sprite* picture = pictureOf(popup);
     EXPECT_FALSE(picture->hasTexture());
+    EXPECT_NE(picture->getChildByName("missing"), nullptr);  // a plain card instead
     eng::Node* close = itemUnder(popup, AdAppPopup::kCloseTag);
     eng::Node* store = itemUnder(popup, AdAppPopup::kMainButtonTag);
     ASSERT_TRUE(close && store);
