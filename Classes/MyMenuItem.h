@@ -6,14 +6,7 @@
 
 #include <string>
 
-#if __has_include("engine/scene/ImageMenuItem.h")
 #include "engine/scene/ImageMenuItem.h"
-#else
-#include "engine/scene/ImageMenuItem.h"
-namespace eng {
-using ImageMenuItem = ImageMenuItem;
-}
-#endif
 
 class MyMenuItem : public eng::ImageMenuItem {
   public:
