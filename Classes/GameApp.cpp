@@ -50,9 +50,9 @@ void GameApp::initContextAttributes() {
 }
 
 bool GameApp::applicationDidFinishLaunching() {
-    auto& director = eng::SceneManager::shared();
-    if (!director.getRenderer()) openView("My Game");
-    director.setDisplayStats(false);
+    auto& sceneManager = eng::SceneManager::shared();
+    if (!sceneManager.getRenderer()) openView("My Game");
+    sceneManager.setDisplayStats(false);
 
     auto& settings = eng::SettingsStore::shared();
     if (settings.getIntegerForKey("is_korean", -1) == -1) {
@@ -61,8 +61,8 @@ bool GameApp::applicationDidFinishLaunching() {
         settings.flush();
     }
 
-    director.setAnimationInterval(1.0f / 60);
-    director.setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::ExactFit);
+    sceneManager.setAnimationInterval(1.0f / 60);
+    sceneManager.setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::ExactFit);
 #ifdef GAME_HAS_MAIN_SCENE
     // The host's resume call (already on the main thread) goes to the live main scene; with
     // none, during a ride say, it does nothing.
@@ -70,23 +70,23 @@ bool GameApp::applicationDidFinishLaunching() {
         if (mainScene) mainScene->onResume();
     });
 #endif
-    director.runWithScene(makeFirstScene());
+    sceneManager.runWithScene(makeFirstScene());
     return true;
 }
 
 void GameApp::applicationDidEnterBackground() {
-    auto& director = eng::SceneManager::shared();
-    director.pause();
-    director.stopAnimation();
+    auto& sceneManager = eng::SceneManager::shared();
+    sceneManager.pause();
+    sceneManager.stopAnimation();
     eng::MusicEngine::shared().pauseAllEffects();
     eng::MusicEngine::shared().pauseBackgroundMusic();
     eng::AudioEngine::shared().pauseAll();
 }
 
 void GameApp::applicationWillEnterForeground() {
-    auto& director = eng::SceneManager::shared();
-    director.startAnimation();
-    director.resume();
+    auto& sceneManager = eng::SceneManager::shared();
+    sceneManager.startAnimation();
+    sceneManager.resume();
     eng::MusicEngine::shared().resumeAllEffects();
     eng::MusicEngine::shared().resumeBackgroundMusic();
     eng::AudioEngine::shared().resumeAll();

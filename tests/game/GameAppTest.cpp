@@ -71,17 +71,17 @@ TEST_F(GameAppTest, LaunchSetsUpTheViewFrameAndFirstScene) {
                   {a.red, a.green, a.blue, a.alpha, a.depth, a.stencil, a.multisamplingCount}),
               std::vector<int>({8, 8, 8, 8, 24, 8, 0}));
 
-    auto& director = harness.manager();
-    director.setRenderer(nullptr);
-    director.setDisplayStats(true);
+    auto& sceneManager = harness.manager();
+    sceneManager.setRenderer(nullptr);
+    sceneManager.setDisplayStats(true);
     launchOn(eng::LanguageType::English);
     EXPECT_EQ(host.titles, std::vector<std::string>{"My Game"});
-    EXPECT_FALSE(director.isDisplayStats());
-    EXPECT_EQ(director.getAnimationInterval(), double(0.016666668f));
+    EXPECT_FALSE(sceneManager.isDisplayStats());
+    EXPECT_EQ(sceneManager.getAnimationInterval(), double(0.016666668f));
 
     harness.step();
     ASSERT_NE(firstScene, nullptr);
-    EXPECT_EQ(director.getRunningScene(), firstScene) << "no transition";
+    EXPECT_EQ(sceneManager.getRunningScene(), firstScene) << "no transition";
 }
 
 TEST_F(GameAppTest, ViewThatExistsIsNotMadeAgain) {
@@ -90,16 +90,16 @@ TEST_F(GameAppTest, ViewThatExistsIsNotMadeAgain) {
 }
 
 TEST_F(GameAppTest, DesignAreaIsStretchedOverTheFrameInXAndY) {
-    auto& director = harness.manager();
+    auto& sceneManager = harness.manager();
     launchOn(eng::LanguageType::English);
-    director.setFrameSize({2048, 1536});
-    EXPECT_EQ(director.getWinSize().width, 1024);
-    EXPECT_EQ(director.getWinSize().height, 614);
-    EXPECT_FLOAT_EQ(director.getScaleX(), 2.0f);
-    EXPECT_NEAR(director.getScaleY(), 2.50f, 0.005f);
+    sceneManager.setFrameSize({2048, 1536});
+    EXPECT_EQ(sceneManager.getWinSize().width, 1024);
+    EXPECT_EQ(sceneManager.getWinSize().height, 614);
+    EXPECT_FLOAT_EQ(sceneManager.getScaleX(), 2.0f);
+    EXPECT_NEAR(sceneManager.getScaleY(), 2.50f, 0.005f);
     // The frame's corners are the design area's corners: no border, nothing cropped.
-    const eng::Vec2 topLeft = director.convertFrameToDesign({0, 0});
-    const eng::Vec2 bottomRight = director.convertFrameToDesign({2048, 1536});
+    const eng::Vec2 topLeft = sceneManager.convertFrameToDesign({0, 0});
+    const eng::Vec2 bottomRight = sceneManager.convertFrameToDesign({2048, 1536});
     EXPECT_NEAR(topLeft.x, 0, 1e-3);
     EXPECT_NEAR(topLeft.y, 614, 1e-3);
     EXPECT_NEAR(bottomRight.x, 1024, 1e-3);
@@ -107,7 +107,7 @@ TEST_F(GameAppTest, DesignAreaIsStretchedOverTheFrameInXAndY) {
 }
 
 TEST_F(GameAppTest, BackgroundPausesEverySoundWhereItStoodAndForegroundResumesIt) {
-    auto& director = harness.manager();
+    auto& sceneManager = harness.manager();
     launchOn(eng::LanguageType::English);
     harness.step();
     auto& music = eng::MusicEngine::shared();
@@ -118,16 +118,16 @@ TEST_F(GameAppTest, BackgroundPausesEverySoundWhereItStoodAndForegroundResumesIt
     harness.advance(1.0);
 
     app.applicationDidEnterBackground();
-    EXPECT_TRUE(director.isPaused());
-    EXPECT_FALSE(director.isAnimating());
+    EXPECT_TRUE(sceneManager.isPaused());
+    EXPECT_FALSE(sceneManager.isAnimating());
     EXPECT_EQ(music.getEffectState(effect), eng::PlaybackState::Paused);
     EXPECT_EQ(audio.getState(voice), eng::PlaybackState::Paused);
     EXPECT_FALSE(music.isBackgroundMusicPlaying());
     harness.advance(5.0);  // behind the home screen
 
     app.applicationWillEnterForeground();
-    EXPECT_FALSE(director.isPaused());
-    EXPECT_TRUE(director.isAnimating());
+    EXPECT_FALSE(sceneManager.isPaused());
+    EXPECT_TRUE(sceneManager.isAnimating());
     harness.advance(0.5);
     EXPECT_TRUE(music.isBackgroundMusicPlaying());
     EXPECT_EQ(music.getEffectState(effect), eng::PlaybackState::Playing);

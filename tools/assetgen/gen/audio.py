@@ -61,14 +61,14 @@ def noise(dur, seed):
 
 def band(x, lo=None, hi=None, soft=0.15):
     """Frequency-domain band limit with soft edges (lo/hi in Hz)."""
-    spec = np.fft.rfft(x)
+    spectrum = np.fft.rfft(x)
     f = np.fft.rfftfreq(len(x), 1 / RATE)
     g = np.ones_like(f)
     if lo:
         g *= 1 / (1 + (lo / np.maximum(f, 1e-3)) ** (2 / soft * 0.3))
     if hi:
         g *= 1 / (1 + (f / hi) ** (2 / soft * 0.3))
-    return np.fft.irfft(spec * g, len(x))
+    return np.fft.irfft(spectrum * g, len(x))
 
 
 def mix_at(dst, src, at):
@@ -215,7 +215,7 @@ def speak(lang, text, pitch=50, variant=None, speed=None):
 
 def _k_weight(x):
     pad = len(x) + RATE
-    spec = np.fft.rfft(x, pad)
+    spectrum = np.fft.rfft(x, pad)
     z = np.exp(1j * 2 * np.pi * np.fft.rfftfreq(pad, 1 / RATE) / RATE)
     # High shelf (+4 dB above ~1.7 kHz) then the ~38 Hz high pass of the broadcast method.
     g, q, fc = 3.99984385397, 0.7071752369554193, 1681.9744509555319
@@ -235,7 +235,7 @@ def _k_weight(x):
     b = [(1 + cw) / 2, -(1 + cw), (1 + cw) / 2]
     d = [1 + al, -2 * cw, 1 - al]
     h2 = (b[0] + b[1] / z + b[2] / z ** 2) / (d[0] + d[1] / z + d[2] / z ** 2)
-    return np.fft.irfft(spec * h1 * h2, pad)[:len(x)]
+    return np.fft.irfft(spectrum * h1 * h2, pad)[:len(x)]
 
 
 def loudness(x):
