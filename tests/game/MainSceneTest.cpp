@@ -4,6 +4,7 @@
 
 #include "CommonPopup.h"
 #include "OptionPopup.h"
+#include "SelectCharacterScene.h"
 #include "ToastBox.h"
 #include "engine/skeleton/SkeletonNode.h"
 
@@ -204,6 +205,18 @@ TEST_F(MainMenu, TheStartBarPressedTwiceStartsOnceStoppingTheLoopAndPlayingTheTi
     EXPECT_EQ(harness.runningScene()->getName(), "selection-placeholder");
     EXPECT_EQ(music(), "back.mp3");  // goes on into the selection
     EXPECT_EQ(mainScene, nullptr);   // the menu went with its scene
+}
+
+TEST_F(MainMenu, TheStartBarLeadsToTheRideSelection) {
+    MainScene::setSelectionSceneFactory(nullptr);
+    MainScene* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(harness.tapNode(menu->getHeaderMenu()->getChildByName("start")));
+    harness.advance(1.5);
+    bool selection = false;
+    for (const auto& child : harness.runningScene()->getChildren())
+        selection = selection || dynamic_cast<SelectCharacterScene*>(child.get());
+    EXPECT_TRUE(selection);
 }
 
 TEST_F(MainMenu, TheKoreanTitleNarrationFollowsTheLanguage) {
