@@ -62,7 +62,8 @@ bool GameApp::applicationDidFinishLaunching() {
     }
 
     sceneManager.setAnimationInterval(1.0f / 60);
-    sceneManager.setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::ExactFit);
+    sceneManager.setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                         eng::ResolutionPolicy::ExactFit);
 #ifdef GAME_HAS_MAIN_SCENE
     // The host's resume call (already on the main thread) goes to the live main scene; with
     // none, during a ride say, it does nothing.
