@@ -158,6 +158,22 @@ bool DesktopLoop::pumpEvents() {
     return !closed_;
 }
 
+void DesktopLoop::setFrameHooks(std::function<void()> before, std::function<void()> after) {
+    beforeFrame_ = std::move(before);
+    afterFrame_ = std::move(after);
+}
+
+bool DesktopLoop::setFullscreen(bool on) {
+    SDL_Window* window = renderer_ ? renderer_->window() : nullptr;
+    if (!window) return false;
+    return SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool DesktopLoop::isFullscreen() const {
+    SDL_Window* window = renderer_ ? renderer_->window() : nullptr;
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 bool DesktopLoop::finished(double gameSeconds, long frames) const {
     return (options_.runSeconds > 0 && gameSeconds >= options_.runSeconds - 1e-9) ||
            (options_.maxFrames > 0 && frames >= options_.maxFrames);
@@ -186,9 +202,11 @@ int DesktopLoop::run() {
         if (!pumpEvents()) break;
         const double interval = scenes.getAnimationInterval();
         if (scenes.isAnimating()) {
+            if (beforeFrame_) beforeFrame_();
             if (capture) renderer_->captureNextFrame();
             scenes.step(float(interval));
             gameSeconds += interval;
+            if (afterFrame_) afterFrame_();
         }
         ++frames;
         if (!options_.fast) {

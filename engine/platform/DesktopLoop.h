@@ -7,6 +7,7 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,13 @@ class DesktopLoop : public ApplicationHost {
     bool isInBackground() const { return background_; }
     SdlRenderer* renderer() const { return renderer_.get(); }
 
+    // Programs built on the loop: `before` runs ahead of every frame step (input queued
+    // there is delivered in that step), `after` once the frame is drawn. Either may be empty.
+    void setFrameHooks(std::function<void()> before, std::function<void()> after);
+    // Desktop-sized fullscreen or back to the window; false when there is no window.
+    bool setFullscreen(bool on);
+    bool isFullscreen() const;
+
   private:
     bool openRenderer(const std::string& title);
     void enterBackground();
@@ -70,6 +78,8 @@ class DesktopLoop : public ApplicationHost {
     bool sdlStarted_ = false;
     bool background_ = false;
     bool closed_ = false;
+    std::function<void()> beforeFrame_;
+    std::function<void()> afterFrame_;
 };
 
 }  // namespace eng
