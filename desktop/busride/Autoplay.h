@@ -1,0 +1,104 @@
+// The scripted child: looks at the running scene graph after every frame and plays
+// through touches queued at the positions of the nodes it wants, as a finger would give
+// them; it never calls into the game. It ticks the consent rows and accepts, closes each
+// service popup with its own button, starts the ride, picks the requested (or a random)
+// bus, taps the opening, sounds the horn whenever the boarding sign shows and now and then
+// plays with the controls, taps the calling passenger in the cabin and restarts from the
+// ending until the rides are done, then ends the app. Each moment goes to the log
+// ("autoplay: ...") and, with a recorder, to a screenshot.
+// Depends on engine/scene, engine/input (queued touches), the game's scene classes.
+// Main thread only.
+#pragma once
+
+#include <deque>
+#include <random>
+#include <set>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/input/Touch.h"
+
+class ScreenshotRecorder;
+class GameBus;
+class MainScene;
+class PrivacyPopupScene;
+class SelectCharacterScene;
+namespace eng {
+class Node;
+}
+
+class Autoplay {
+  public:
+    struct Options {
+        int rides = 1;
+        int bus = -1;  // -1: a random bus each ride
+        unsigned seed = 0;
+        // Virtual seconds without any new moment before the child gives up.
+        double patience = 120;
+    };
+
+    Autoplay(Options options, ScreenshotRecorder* recorder);
+
+    // Queues the next touch of a gesture, if any (delivered in the coming step).
+    void beforeFrame(double now);
+    // Looks at what the frame shows and decides.
+    void afterFrame(double now);
+
+    bool failed() const { return failed_; }
+    int ridesDone() const { return ridesDone_; }
+
+  private:
+    enum class Scene { None, Splash, Consent, Main, Selection, Ride, Other };
+    struct Step {
+        eng::TouchPhase phase;
+        eng::Vec2 point;
+    };
+
+    void moment(const std::string& what, const std::string& shot, double shotDelay);
+    void tap(eng::Vec2 point);
+    bool tapNode(const eng::Node* node);
+    void drag(eng::Vec2 from, eng::Vec2 to, int steps);
+    bool busy() const { return !gesture_.empty() || now_ < readyAt_; }
+    void wait(double seconds) { readyAt_ = now_ + seconds; }
+
+    void playConsent(PrivacyPopupScene* consent);
+    void playMain(MainScene* menu);
+    void playSelection(SelectCharacterScene* selection);
+    void playRide(GameBus* game);
+    void playRoad(GameBus* game);
+    void playWithControls(GameBus* game);
+    void playCabin(GameBus* game);
+    void playEnding(GameBus* game);
+
+    Options options_;
+    ScreenshotRecorder* recorder_;
+    std::mt19937 random_;
+    std::deque<Step> gesture_;
+    double now_ = 0;
+    double readyAt_ = 0;
+    double sceneSince_ = 0;
+    double lastMoment_ = 0;
+    Scene scene_ = Scene::None;
+    const eng::Node* sceneLayer_ = nullptr;
+    bool failed_ = false;
+    bool ending_ = false;
+
+    // main menu
+    std::set<const eng::Node*> popupsSeen_;
+    double quietSince_ = 0;
+    bool startTapped_ = false;
+    // ride
+    int ridesDone_ = 0;
+    bool opening_ = false;
+    bool signSeen_ = false;
+    bool firstStopSeen_ = false;
+    int stageSeen_ = -1;
+    int boardedSeen_ = 0;
+    bool cabinSeen_ = false;
+    bool endingSeen_ = false;
+    bool animalTapped_ = false;
+    double endingSince_ = 0;
+    double nextPlay_ = 0;
+    double stickBackAt_ = -1;
+    const eng::Node* callerSeen_ = nullptr;
+};

@@ -1,0 +1,42 @@
+// The command line of the desktop game: where the assets, the data and the servers are,
+// the device language, headless and fast running, the scripted child (autoplay) and its
+// ride choices, screenshots, the window. parse() never exits; it reports one line.
+// No dependencies beyond the standard library; main thread only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct BusRideParse;
+
+struct BusRideOptions {
+    std::string assets;   // asset tree; empty: the generated tree of the build
+    std::string dataDir;  // writable directory and settings store; empty: XDG data home
+    std::string server = "http://127.0.0.1:2021";
+    std::string content;  // empty: the same as server
+    std::string policy;   // empty: the game's default policy site
+    std::string lang;     // "ko", "en" or empty (from the environment)
+    bool headless = false;
+    bool fast = false;
+    bool autoplay = false;
+    int rides = 1;
+    int bus = -1;             // 0..3, -1: the child's (or a random) choice
+    int weather = -1;         // 0 sunny, 1 rain, 2 snow; -1: drawn by the game
+    int time = -1;            // 0 day, 1 night; -1: drawn by the game
+    std::string screenshots;  // folder for the autoplay's PNGs; empty: none
+    int width = 1024;
+    int height = 614;
+    bool fullscreen = false;
+    bool mute = false;
+    bool help = false;
+
+    // The arguments after the program name.
+    static BusRideParse parse(const std::vector<std::string>& args);
+    static const char* usage();
+};
+
+struct BusRideParse {
+    std::optional<BusRideOptions> options;
+    std::string error;  // one line, when options is empty
+};

@@ -1,0 +1,196 @@
+// busride: the game on the desktop, in a window or headless, played by a person or by the
+// scripted child. See BusRideOptions::usage() for the command line.
+// Exit codes: 0 normal end, 1 cannot start (no asset tree, no data directory, no view),
+// 2 bad command line, 3 the scripted child got stuck.
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Autoplay.h"
+#include "BusRideOptions.h"
+#include "CommonPopup.h"
+#include "CommonRPC.h"
+#include "GameApp.h"
+#include "MainScene.h"
+#include "QuietHostBridge.h"
+#include "RideChoices.h"
+#include "ScreenshotRecorder.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/MusicEngine.h"
+#include "engine/audio/RecordingBackend.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventListenerKeyboard.h"
+#include "engine/media/Files.h"
+#include "engine/platform/DesktopLoop.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/SettingsStore.h"
+
+#ifndef BUSRIDE_DEFAULT_ASSETS
+#define BUSRIDE_DEFAULT_ASSETS "assets"
+#endif
+#ifndef BUSRIDE_PACKAGE_ID
+#define BUSRIDE_PACKAGE_ID ""
+#endif
+#ifndef BUSRIDE_VERSION_CODE
+#define BUSRIDE_VERSION_CODE 1
+#endif
+
+namespace {
+
+int fail(int code, const std::string& message) {
+    std::fprintf(stderr, "busride: %s\n", message.c_str());
+    return code;
+}
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+// Says once, on stderr, why the game shows its network-error notice.
+class ServerWatch {
+  public:
+    explicit ServerWatch(std::string server) : server_(std::move(server)) {}
+    void afterFrame() {
+        if (told_) return;
+        eng::Scene* running = eng::SceneManager::shared().getRunningScene();
+        if (!running || running->getChildrenCount() == 0) return;
+        auto* menu = dynamic_cast<MainScene*>(running->getChildren().front().get());
+        if (!menu) return;
+        for (const auto& child : menu->getChildren()) {
+            auto* popup = dynamic_cast<CommonPopup*>(child.get());
+            if (popup && popup->getVariant() == CommonPopup::NETWORK_ERROR) {
+                told_ = true;
+                std::fprintf(stderr,
+                             "busride: no answer from the server at %s (the game shows its "
+                             "network-error notice)\n",
+                             server_.c_str());
+            }
+        }
+    }
+
+  private:
+    std::string server_;
+    bool told_ = false;
+};
+
+std::string screenshotName() {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    return std::string("screenshot-") + stamp + ".png";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto parsed = BusRideOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) return fail(2, parsed.error);
+    const BusRideOptions& o = *parsed.options;
+    if (o.help) {
+        std::fputs(BusRideOptions::usage(), stdout);
+        return 0;
+    }
+
+    const std::string assets = withSlash(o.assets.empty() ? BUSRIDE_DEFAULT_ASSETS : o.assets);
+    auto& files = eng::Files::shared();
+    if (!files.isFileExist(assets + "splash.png"))
+        return fail(1, "no asset tree at " + assets +
+                           " (generate it with the build's `assets` target, or pass --assets DIR)");
+    files.setSearchPaths({assets});
+    files.setAppName("busride");
+    if (!o.dataDir.empty()) files.setWritablePath(o.dataDir);
+    if (!files.createDirectory(files.getWritablePath()))
+        return fail(1, "cannot create the data directory " + files.getWritablePath());
+
+    CommonRPC::setRpcServer(o.server);
+    CommonRPC::setContentServer(o.content);
+    if (!o.policy.empty()) MainScene::setPolicySite(o.policy);
+
+    if (o.mute) {
+        eng::SettingsStore::shared().setBoolForKey("isBackSound", false);
+        eng::SettingsStore::shared().flush();
+    }
+
+    std::unique_ptr<eng::DesktopHostBridge> bridge =
+        o.headless ? std::make_unique<QuietHostBridge>()
+                   : std::make_unique<eng::DesktopHostBridge>();
+    if (*BUSRIDE_PACKAGE_ID) bridge->setPackageID(BUSRIDE_PACKAGE_ID);
+    bridge->setVersionCode(BUSRIDE_VERSION_CODE);
+    eng::HostBridge::setShared(std::move(bridge));
+
+    auto& scenes = eng::SceneManager::shared();
+    if (o.headless) {
+        // Sounds are recorded against the frames' time, so their lengths hold in fast runs.
+        auto recording = std::make_shared<eng::RecordingBackend>(
+            [&scenes] { return double(scenes.getTotalFrames()) * scenes.getAnimationInterval(); });
+        eng::AudioEngine::shared().setBackend(recording);
+        eng::MusicEngine::shared().setBackend(recording);
+    }
+
+    eng::DesktopOptions desktop;
+    desktop.headless = o.headless;
+    desktop.fast = o.fast;
+    desktop.width = o.width;
+    desktop.height = o.height;
+    if (!o.lang.empty()) desktop.locale = o.lang == "ko" ? "ko_KR.UTF-8" : "en_US.UTF-8";
+
+    GameApp app;
+    eng::DesktopLoop loop(app, desktop);
+
+    std::unique_ptr<ScreenshotRecorder> recorder;
+    std::unique_ptr<Autoplay> autoplay;
+    if (!o.screenshots.empty() && !files.createDirectory(o.screenshots))
+        return fail(1, "cannot create the screenshot folder " + o.screenshots);
+    RideChoices choices(o.bus, o.weather, o.time);
+    ServerWatch watch(o.server);
+    double now = 0;
+    bool firstFrame = true;
+
+    // F11 and F12 before the game's own listeners see them.
+    auto keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](eng::KeyCode key, eng::Event*) {
+        if (key == eng::KeyCode::F11) loop.setFullscreen(!loop.isFullscreen());
+        if (key == eng::KeyCode::F12 && recorder)
+            recorder->shootTo(files.getWritablePath() + screenshotName());
+    };
+    scenes.getEventDispatcher().addEventListenerWithFixedPriority(keys, -1);
+
+    loop.setFrameHooks(
+        [&] {
+            if (firstFrame) {
+                firstFrame = false;
+                // The view exists once the app has launched.
+                recorder = std::make_unique<ScreenshotRecorder>(o.autoplay ? o.screenshots : "",
+                                                                loop.renderer());
+                if (o.autoplay) {
+                    Autoplay::Options a;
+                    a.rides = o.rides;
+                    a.bus = o.bus;
+                    a.seed = std::random_device{}();
+                    autoplay = std::make_unique<Autoplay>(a, recorder.get());
+                }
+                if (o.fullscreen) loop.setFullscreen(true);
+            }
+            now = double(scenes.getTotalFrames()) * scenes.getAnimationInterval();
+            if (autoplay) autoplay->beforeFrame(now);
+            recorder->beforeFrame(now);
+        },
+        [&] {
+            recorder->afterFrame();
+            choices.afterFrame();
+            watch.afterFrame();
+            if (autoplay) autoplay->afterFrame(now);
+        });
+
+    const int code = loop.run();
+    eng::SettingsStore::shared().flush();
+    if (code != 0) return fail(code, "the game could not start (no window or drawing surface)");
+    if (autoplay && autoplay->failed())
+        return fail(3, "the scripted child got stuck (see the log)");
+    return 0;
+}
