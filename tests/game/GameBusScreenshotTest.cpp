@@ -1,0 +1,109 @@
+// The bus game drawn offscreen: the road stage by day and night, in rain and snow, a
+// boarding, the cabin and the ending. Each picture is saved under the build tree
+// (screenshots/bus_*.png) for a person to look at; the checks read back pixels where the
+// composition puts something that must show.
+#include <filesystem>
+
+#include "GameBusTestFixture.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/SceneManager.h"
+
+namespace game::test {
+namespace {
+
+class GameBusScreenshots : public GameBusTest {
+  protected:
+    void SetUp() override {
+        GameBusTest::SetUp();
+        eng::SdlRendererOptions options;
+        options.offscreen = true;
+        renderer = eng::SdlRenderer::create(options);
+        ASSERT_NE(renderer, nullptr);
+        // Pictures load as real textures; frames are drawn for real only when one is saved
+        // (software drawing of every frame of a ride would take minutes).
+        eng::TextureCache::shared().setRenderer(renderer.get());
+        std::filesystem::create_directories(dir());
+    }
+    void TearDown() override {
+        GameBusTest::TearDown();  // textures go before their renderer
+        renderer.reset();
+    }
+    static std::string dir() { return std::string(BUSRIDE_BINARY_DIR) + "/screenshots/"; }
+    void save(const std::string& name) {
+        eng::SceneManager::shared().setRenderer(renderer.get());
+        harness.step();
+        eng::SceneManager::shared().setRenderer(&harness.nullRenderer());
+        EXPECT_TRUE(renderer->saveScreenshot(dir() + name + ".png")) << name;
+    }
+    // A pixel in design points (y up).
+    eng::Color4B pixel(float x, float y) {
+        return renderer->readPixel(static_cast<int>(x), static_cast<int>(614 - y));
+    }
+    static int brightness(eng::Color4B c) { return c.r + c.g + c.b; }
+
+    std::unique_ptr<eng::SdlRenderer> renderer;
+};
+
+struct Road {
+    const char* name;
+    int bus, time, weather;
+    unsigned seed;  // 1 starts in the yard, 2 in the city
+};
+
+TEST_F(GameBusScreenshots, RoadStageShowsTheOutsideBehindTheDashboardInEveryWeather) {
+    const Road roads[] = {{"bus_road_day_sunny_city", 2, 0, 0, 2},
+                          {"bus_road_night_sunny_yard", 0, 1, 0, 1},
+                          {"bus_road_day_rain_city", 1, 0, 1, 2},
+                          {"bus_road_night_snow_yard", 3, 1, 2, 1}};
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        seed = r.seed;
+        start(r.bus, r.time, r.weather);
+        beginPlay();
+        ASSERT_TRUE(waitUntilDriving());
+        harness.advance(5.0);
+        save(r.name);
+        // Through the windscreen: the outside picture, not the clear colour.
+        EXPECT_GT(brightness(pixel(512, 500)), 60);
+        // The dashboard across the bottom, the wheel over it.
+        EXPECT_NE(pixel(100, 40), pixel(512, 500));
+        EXPECT_EQ(pixel(512, 500).a, 255);
+    }
+}
+
+TEST_F(GameBusScreenshots, BoardingShowsThePassengerAtTheStopAndTheSign) {
+    start(2, 0, 0);
+    beginPlay();
+    ASSERT_TRUE(waitForBoardingSign());
+    harness.advance(0.5);
+    save("bus_boarding_sign");
+    eng::Node* prompt = game->boardPrompt;
+    const eng::Vec2 at = eng::Harness::worldCentre(prompt);
+    const eng::Color4B beforeHide = pixel(at.x, at.y);
+    ASSERT_TRUE(harness.tapNode(horn()));
+    ASSERT_TRUE(runUntil([&] { return game->boardedCount == 1; }, 10));
+    harness.advance(0.5);
+    save("bus_boarding_card");
+    // The sign is gone while the card pops up.
+    EXPECT_NE(pixel(at.x, at.y), beforeHide);
+}
+
+TEST_F(GameBusScreenshots, CabinAndEnding) {
+    start(1, 1, 2);
+    beginPlay();
+    driveToCabin();
+    harness.advance(2.5);  // the veil has faded
+    save("bus_cabin");
+    EXPECT_GT(brightness(pixel(512, 307)), 30);
+    tapNextCaller();
+    harness.advance(0.2);
+    save("bus_cabin_tap");
+    for (int i = 1; i < GameBus::kPassengerCount; ++i) tapNextCaller();
+    ASSERT_TRUE(runUntil([&] { return game->isEnding; }, 15));
+    harness.advance(2.0);
+    save("bus_ending");
+    EXPECT_GT(brightness(pixel(512, 307)), 30) << "the ending picture faded in";
+}
+
+}  // namespace
+}  // namespace game::test
