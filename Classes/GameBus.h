@@ -83,9 +83,9 @@ class GameBus : public GameScene {
     // --- state; the subclass and tests read it directly ---
     int stage = 0;
     int boardedCount = 0;
-    int touchedObject = -1;
+    int touchedObject = 0;
     int currentPassenger = 0;
-    int lastLane = -1;
+    int lastLane = 0;
     char animalLetter = 0;
     bool inCity = false;
     bool touchReady = false;

@@ -49,6 +49,26 @@ TEST_F(GameBusProgression, StartOfPlayNarratesGreetsAndDrivesOff) {
     EXPECT_EQ(game->soundIds.size(), 3u) << "weather loop, first narration, greeting";
 }
 
+TEST_F(GameBusProgression, InEnglishTheRideSpeaksFromTheEnglishFolders) {
+    settings().setIntegerForKey("is_korean", 0);
+    settings().flush();
+    start(1);
+    EXPECT_EQ(relative(game->busFolder), "game0_0_en/background/character/green/");
+    beginPlay();
+    ASSERT_TRUE(waitUntilDriving());
+    EXPECT_EQ(timesPlayed("game0_0_en/sound/narr_1_en.mp3"), 1);
+    int greetings = 0;
+    for (int n = 1; n <= 3; ++n)
+        greetings += timesPlayed("sound/en/snd_hoki_" + std::to_string(n) + ".mp3");
+    EXPECT_EQ(greetings, 1);
+    driveToCabin();
+    harness.advance(1.0);
+    EXPECT_EQ(timesPlayed("game0_0_en/sound/narr_2_en.mp3"), 1);
+    ASSERT_TRUE(runUntil([&] { return caller() != nullptr; }, 6));
+    const int n = std::stoi(caller()->getName()) + 1;
+    EXPECT_EQ(timesPlayed("game0_0_en/sound/snd_2_" + std::to_string(n) + ".mp3"), 1);
+}
+
 TEST_F(GameBusProgression, BrakingSlowsTheGameNeverBelowHalfAndArrivalRestoresFullSpeed) {
     drive();
     ASSERT_TRUE(waitForBoardingSign());

@@ -40,6 +40,13 @@ TEST_P(GameBusRide, TapsAloneLeadFromTheOpeningThroughBothStagesToTheEndingAndAR
     EXPECT_TRUE(game->roadLayer->isVisible());
     boardNextPassenger();
     EXPECT_EQ(game->boardedCount, 1);
+
+    // Every picture, frame, skeleton, animation and sound the ride named was there.
+    for (const std::string& line : harness.logLines()) {
+        for (const char* complaint :
+             {"Sprite: ", "TextureCache: ", "Skeleton: ", ": no sound file", ": cannot play"})
+            EXPECT_EQ(line.find(complaint), std::string::npos) << line;
+    }
 }
 
 std::string busName(const ::testing::TestParamInfo<int>& info) {
