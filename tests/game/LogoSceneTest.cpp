@@ -35,6 +35,15 @@ class LogoSceneTest : public GameTest {
     }
 };
 
+TEST_F(LogoSceneTest, TheAppOpensWithTheSplash) {
+    GameApp::setFirstSceneFactory(nullptr);
+    GameApp app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    harness.step();
+    EXPECT_NE(layer<LogoScene>(), nullptr);
+    EXPECT_EQ(dynamic_cast<eng::TransitionFade*>(harness.runningScene()), nullptr);
+}
+
 TEST_F(LogoSceneTest, SplashComesOutOfBlackAndDarkensAgainAsTheSceneChanges) {
     auto* logo = open();
     ASSERT_NE(logo, nullptr);

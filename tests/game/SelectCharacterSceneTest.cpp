@@ -4,9 +4,11 @@
 #include "GameTestFixture.h"
 #include "MainScene.h"
 #include "SelectCharacterScene.h"
+#include "ToastBox.h"
 #include "engine/media/AnimationCache.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/skeleton/SkeletonNode.h"
@@ -280,6 +282,34 @@ TEST_F(SelectCharacterTest, WithTheSoundSwitchOffOnlyTheMusicPlays) {
     EXPECT_EQ(s->getSoundIds(), (std::vector<int>{-1, -1})) << "narration, then the voice";
     harness.advance(3.1);
     EXPECT_NE(runningLayer<GameBus>(), nullptr);
+}
+
+TEST_F(SelectCharacterTest, LeavingTheRideComesBackToANewSelection) {
+    GameScene::setLeaveSceneFactory(nullptr);  // the game's own way back
+    auto* s = open();
+    harness.tap(busCentre(s, 3));
+    harness.advance(3.1);
+    auto* game = runningLayer<GameBus>();
+    ASSERT_NE(game, nullptr);
+    harness.advance(3.1);  // the opening can be paused from now on
+    harness.pressBack();   // the pause question
+    harness.advance(0.5);
+    ToastBox* question = nullptr;
+    for (const auto& child : game->getChildren())
+        if (auto* box = dynamic_cast<ToastBox*>(child.get())) question = box;
+    ASSERT_NE(question, nullptr);
+    backend->clearCalls();
+    ASSERT_TRUE(harness.tapNode(question->getButtonMenu()->getChildByTag(1)));  // "yes"
+    harness.advance(3.1);
+    auto* again = runningLayer<SelectCharacterScene>();
+    ASSERT_NE(again, nullptr) << "the selection after the 3 s fade";
+    EXPECT_FALSE(again->hasChosenBus());
+    EXPECT_EQ(timesPlayed("sound/bgm_choice.mp3"), 1);
+    EXPECT_EQ(audible(),
+              (std::vector<std::string>{"sound/bgm_choice.mp3", "sound/en/narr_choice.mp3"}))
+        << "nothing of the ride plays on";
+    EXPECT_EQ(again->getBusLayer()->getChildrenCount(), 4u);
+    EXPECT_FALSE(bus(again, 0)->isEmpty()) << "its pictures load again after the caches went";
 }
 
 TEST_F(SelectCharacterTest, SetCharacterIgnoresValuesOutsideTheFourBuses) {
