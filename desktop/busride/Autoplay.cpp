@@ -355,7 +355,7 @@ void Autoplay::playWithControls(GameBus* game) {
     // The road animal first, once a ride, when it is near enough to be tapped.
     eng::SkeletonNode* animal = game->roadAnimal.get();
     if (animal && !animalTapped_ && animal->getName() == "no" && animal->getPositionY() <= 480 &&
-        animal->getParent() && isShown(animal)) {
+        animal->getScale() >= 0.25f && animal->getParent() && isShown(animal)) {
         animalTapped_ = true;
         tap(animal->getParent()->convertToWorldSpace(animal->getPosition()));
         moment("taps the animal", "animal", 0.5);

@@ -1,0 +1,99 @@
+// A whole autoplayed ride of each bus, each with its own weather, time of day and language,
+// from the first start (consent) through the main menu's popups to the ending.
+#include <gtest/gtest.h>
+
+#include "E2eSupport.h"
+
+namespace e2e {
+namespace {
+
+struct Ride {
+    int bus;
+    const char* weather;
+    const char* time;
+    const char* lang;
+    const char* logged;  // the ride line the game writes
+};
+
+void PrintTo(const Ride& ride, std::ostream* out) {
+    *out << "bus " << ride.bus << ", " << ride.weather << ", " << ride.time << ", " << ride.lang;
+}
+
+class WholeRide : public ::testing::TestWithParam<Ride> {};
+
+TEST_P(WholeRide, PlaysFromTheFirstStartThroughBothStagesToTheEnding) {
+    const Ride ride = GetParam();
+    TempDir dir;
+    DevServer server(dir.path());
+    ASSERT_NE(server.port(), 0) << readFile(dir.path() / "server.err");
+
+    const GameRun run = playGame(dir.path() / "data", server.url(),
+                                 {"--bus", std::to_string(ride.bus), "--weather", ride.weather,
+                                  "--time", ride.time, "--lang", ride.lang});
+    ASSERT_EQ(run.exitCode, 0) << run.log.size()
+                               << " lines, last: " << (run.log.empty() ? "" : run.log.back());
+
+    const std::vector<std::string> firstStart{
+        "scene splash", "scene consent",         "scene main",      "popup event",
+        "popup event",  "popup cross-promotion", "scene selection", "scene ride"};
+    EXPECT_EQ(run.screens(), firstStart);
+    EXPECT_TRUE(run.hasLine(ride.logged));
+
+    const std::vector<std::string> play =
+        run.moments({"chooses bus", "boarding card", "cabin", "ending", "done"});
+    const std::vector<std::string> expected{"chooses bus " + std::to_string(ride.bus),
+                                            "boarding card 1",
+                                            "boarding card 2",
+                                            "boarding card 3",
+                                            "boarding card 4",
+                                            "boarding card 5",
+                                            "boarding card 6",
+                                            "cabin",
+                                            "cabin card 1",
+                                            "cabin card 2",
+                                            "cabin card 3",
+                                            "cabin card 4",
+                                            "cabin card 5",
+                                            "cabin card 6",
+                                            "ending of ride 1",
+                                            "done after 1 ride"};
+    EXPECT_EQ(play, expected);
+    EXPECT_GE(run.count("sounds the horn"), 6u);
+
+    EXPECT_EQ(run.assetProblems(), std::vector<std::string>{});
+
+    // The init request, the header's show, both events' shows and the cross-promotion's.
+    const std::vector<Report> reports = server.reports();
+    const std::vector<std::string> sent{
+        "/rpc/mobile/other/main/init/v2", "/rpc/mobile/advertise/show",
+        "/rpc/mobile/advertise/event", "/rpc/mobile/advertise/event", "/rpc/mobile/advertise/show"};
+    ASSERT_EQ(endpoints(reports), sent);
+    const std::string language = std::string(ride.lang) == "ko" ? "korean" : "english";
+    EXPECT_EQ(reports[0].field("language"), language);
+    EXPECT_EQ(reports[1].field("home"), "1");
+    EXPECT_EQ(reports[2].field("event_name"), "summer_festival");
+    EXPECT_EQ(reports[3].field("event_name"), "new_buses");
+    EXPECT_EQ(reports[2].field("type"), "show");
+    EXPECT_EQ(reports[4].field("popup"), "1");
+    for (const Report& r : reports) {
+        if (r.endpoint == reports[0].endpoint) continue;
+        EXPECT_EQ(r.field("country"), language) << r.endpoint;
+    }
+}
+
+std::string rideName(const ::testing::TestParamInfo<Ride>& info) {
+    static const char* const kBuses[] = {"Red", "Green", "Blue", "Yellow"};
+    return std::string(kBuses[info.param.bus]) + "_" + info.param.weather + "_" + info.param.time +
+           "_" + info.param.lang;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachBus, WholeRide,
+    ::testing::Values(Ride{0, "sunny", "day", "ko", "ride of bus 0, weather SUNNY, time DAY"},
+                      Ride{1, "rain", "night", "en", "ride of bus 1, weather RAIN, time NIGHT"},
+                      Ride{2, "snow", "day", "ko", "ride of bus 2, weather SNOW, time DAY"},
+                      Ride{3, "snow", "night", "en", "ride of bus 3, weather SNOW, time NIGHT"}),
+    rideName);
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,102 @@
+// Starts of the game as the server's state and the data directory make them: consent once,
+// promotion popups once per period, the service notices that end the app, and no server.
+#include <gtest/gtest.h>
+
+#include "E2eSupport.h"
+
+namespace e2e {
+namespace {
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(Startup, SecondStartOnTheSameDataSkipsConsentAndThePopupsAlreadySeen) {
+    TempDir dir;
+    DevServer server(dir.path());
+    ASSERT_NE(server.port(), 0);
+    const fs::path data = dir.path() / "data";
+
+    const GameRun first = playGame(data, server.url(), {"--bus", "2", "--lang", "en"});
+    ASSERT_EQ(first.exitCode, 0);
+    EXPECT_EQ(first.count("scene consent"), 1u);
+    EXPECT_EQ(first.count("popup event"), 2u);
+    const std::size_t reportsAfterFirst = server.reports().size();
+
+    const GameRun second = playGame(data, server.url(), {"--bus", "1"});
+    ASSERT_EQ(second.exitCode, 0);
+    const std::vector<std::string> screens{"scene splash", "scene main", "scene selection",
+                                           "scene ride"};
+    EXPECT_EQ(second.screens(), screens) << "events sleep and the cross-promotion waits an hour";
+    EXPECT_TRUE(second.hasLine("done after 1 ride"));
+    EXPECT_EQ(second.assetProblems(), std::vector<std::string>{});
+
+    // The language decided at the first start stays: --lang is only the device's language.
+    const std::vector<Report> reports = server.reports();
+    const std::vector<std::string> sent{"/rpc/mobile/other/main/init/v2",
+                                        "/rpc/mobile/advertise/show"};
+    ASSERT_EQ(reports.size(), reportsAfterFirst + 2);
+    const std::vector<Report> later(reports.begin() + long(reportsAfterFirst), reports.end());
+    EXPECT_EQ(endpoints(later), sent);
+    EXPECT_EQ(later[0].field("language"), "english");
+}
+
+TEST(Startup, MaintenanceShowsItsNoticeAndEndsTheAppCleanly) {
+    TempDir dir;
+    DevServer server(dir.path(), [](std::string config) {
+        return replaced(config, R"("status": "active")", R"("status": "maintenance")");
+    });
+    ASSERT_NE(server.port(), 0) << readFile(dir.path() / "server.err");
+    const GameRun run = playGame(dir.path() / "data", server.url(), {});
+    EXPECT_EQ(run.exitCode, 0);
+    const std::vector<std::string> screens{"scene splash", "scene consent", "scene main",
+                                           "popup maintenance"};
+    EXPECT_EQ(run.screens(), screens);
+    EXPECT_EQ(run.count("closes the maintenance popup"), 1u);
+    EXPECT_EQ(endpoints(server.reports()),
+              std::vector<std::string>{"/rpc/mobile/other/main/init/v2"});
+    EXPECT_EQ(run.assetProblems(), std::vector<std::string>{});
+}
+
+TEST(Startup, NewerVersionOnTheServerAsksForTheUpdateThenEnds) {
+    TempDir dir;
+    DevServer server(dir.path(), [](std::string config) {
+        return replaced(config, R"("version_code": 1,)", R"("version_code": 99,)");
+    });
+    ASSERT_NE(server.port(), 0) << readFile(dir.path() / "server.err");
+    const GameRun run = playGame(dir.path() / "data", server.url(), {"--lang", "ko"});
+    EXPECT_EQ(run.exitCode, 0);
+    const std::vector<std::string> screens{"scene splash", "scene consent", "scene main",
+                                           "popup update"};
+    EXPECT_EQ(run.screens(), screens);
+    EXPECT_TRUE(run.hasLine("for the update (not opened: headless)"));
+    EXPECT_EQ(endpoints(server.reports()),
+              std::vector<std::string>{"/rpc/mobile/other/main/init/v2"});
+    EXPECT_EQ(run.assetProblems(), std::vector<std::string>{});
+}
+
+TEST(Startup, NoServerShowsTheNetworkErrorSaysSoInOneLineAndEndsCleanly) {
+    TempDir dir;
+    int port = 0;
+    {
+        // A port that was free a moment ago and has nobody listening now.
+        DevServer gone(dir.path());
+        port = gone.port();
+    }
+    ASSERT_NE(port, 0);
+    const GameRun run =
+        playGame(dir.path() / "data", "http://127.0.0.1:" + std::to_string(port), {});
+    EXPECT_EQ(run.exitCode, 0);
+    const std::vector<std::string> screens{"scene splash", "scene consent", "scene main",
+                                           "popup network-error"};
+    EXPECT_EQ(run.screens(), screens);
+    EXPECT_TRUE(run.hasLine("busride: no answer from the server at http://127.0.0.1:" +
+                            std::to_string(port)));
+    EXPECT_EQ(run.count("closes the network-error popup"), 1u);
+    EXPECT_EQ(run.assetProblems(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace e2e
