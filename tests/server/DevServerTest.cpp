@@ -494,7 +494,9 @@ TEST(DevServer, DemoPicturesComeFromTheGeneratedFolder) {
         GTEST_SKIP() << BUSRIDE_SERVER_DEFAULT_PICTURES << " not generated";
     }
     ServerOptions options;
-    options.picturesDir = BUSRIDE_SERVER_DEFAULT_PICTURES;
+    // The trailing slash keeps RunningServer from swapping in its own empty folder, which it
+    // does for the default path.
+    options.picturesDir = std::string(BUSRIDE_SERVER_DEFAULT_PICTURES) + "/";
     const RunningServer server(test::demoConfigJson(), options);
     const auto doc = parseJson(server.post(kInit, kGameInitBody)->body);
     std::vector<std::string> urls = {doc["youtube_info"]["img"].GetString(),
