@@ -6,6 +6,7 @@
 #include "engine/media/AnimationCache.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
+#include "engine/skeleton/SkeletonDataCache.h"
 #include "engine/time/MainThreadQueue.h"
 
 namespace eng {
@@ -16,6 +17,7 @@ void Harness::resetGlobalState() {
     AnimationCache::shared().removeAll();
     SpriteFrameCache::shared().removeSpriteFrames();
     TextureCache::shared().removeAllTextures();
+    SkeletonDataCache::shared().clear();
 }
 
 Harness::Harness() : Harness(Options{}) {}
