@@ -133,10 +133,10 @@ void OptionPopup::callbackMenuButtons(eng::Ref* sender) {
             removeFromParentAndCleanup(true);
             break;
         case kPrivacyEntry:
-            callback_(kPrivacyEntry);
+            if (callback_) callback_(kPrivacyEntry);
             break;
         case kLanguageEntry:
-            callback_(kLanguageEntry);
+            if (callback_) callback_(kLanguageEntry);
             removeFromParentAndCleanup(true);
             break;
         default:
