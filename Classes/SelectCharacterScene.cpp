@@ -244,6 +244,10 @@ void SelectCharacterScene::onKeyReleased(eng::KeyCode key, eng::Event*) {
 }
 
 void SelectCharacterScene::goHome() {
+    // Two presses before the next frame would each build a main menu, and the one never
+    // shown would keep its engine loop playing.
+    if (isLeaving) return;
+    isLeaving = true;
     deleteAllEffect();
     eng::AnimationCache::shared().removeAll();
     eng::SpriteFrameCache::shared().removeSpriteFrames();

@@ -64,6 +64,7 @@ class SelectCharacterScene : public eng::Layer {
     int bgmId = -1;
     bool isTouchEnabled = true;
     bool isBusChosen = false;
+    bool isLeaving = false;  // on the way back to the main menu
     eng::SkeletonNode* choiceEffect = nullptr;
     std::vector<int> soundIds;  // -1 for a sound not started
     eng::Node* busLayer = nullptr;

@@ -256,6 +256,16 @@ TEST_F(SelectCharacterTest, HomeAndBackReturnToTheMainMenuAndEmptyTheCaches) {
     }
 }
 
+TEST_F(SelectCharacterTest, TwoPressesWithinAFrameBuildOneMainMenu) {
+    open();
+    backend->clearCalls();
+    harness.pressBack();
+    harness.pressBack();
+    harness.advance(1.05);
+    ASSERT_NE(runningLayer<MainScene>(), nullptr);
+    EXPECT_EQ(timesPlayed("sound/eff_common_main_bus.mp3"), 1) << "one engine loop";
+}
+
 TEST_F(SelectCharacterTest, NarrationStillToComeNeverPlaysOnceTheSceneIsLeft) {
     for (bool home : {false, true}) {
         SCOPED_TRACE(home ? "home" : "bus chosen");
