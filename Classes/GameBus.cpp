@@ -1156,6 +1156,11 @@ void GameBus::endGame() {
     if (util().gameAutoPlay) prepareRideOnRestart();
 }
 
+void GameBus::onExitTransitionDidStart() {
+    GameScene::onExitTransitionDidStart();
+    setTimeScale(1.0f);
+}
+
 void GameBus::prepareRideOnRestart() {
     // The ending layer is the colour layer at z 99; its restart menu keeps the default tag
     // (the card row menu has tag 0) and holds the one full-window item.

@@ -74,6 +74,8 @@ class GameBus : public GameScene {
     void callBackWithNo(int step);
     void update(float dt) override;
     void endGame();
+    // The game's speed is the ride's: leaving it restores normal speed for what follows.
+    void onExitTransitionDidStart() override;
 
     // The outside picture (child 500 of roadLayer), null when there is none.
     eng::Sprite* outside() const;

@@ -306,6 +306,21 @@ TEST_F(GameBusProgression, TheSnowLoopStopsWhenTheCabinIsBuilt) {
     EXPECT_TRUE(eng::AudioEngine::shared().getState(loop) == eng::PlaybackState::Stopped);
 }
 
+TEST_F(GameBusProgression, LeavingWithTheStickDownLeavesTheNextSceneAtNormalSpeed) {
+    start(0);
+    beginPlay();
+    ASSERT_TRUE(waitUntilDriving());
+    harness.tap(eng::Harness::worldCentre(game->stick));
+    ASSERT_FLOAT_EQ(timeScale(), 0.7f);
+    game->exitGame();
+    harness.advance(0.1);
+    EXPECT_FLOAT_EQ(eng::SceneManager::shared().getTimeScale(), 1.0f);
+    harness.advance(3.5);
+    ASSERT_EQ(leaveScenesMade, 1);
+    EXPECT_EQ(harness.runningScene()->getName(), "leave-placeholder");
+    EXPECT_FLOAT_EQ(eng::SceneManager::shared().getTimeScale(), 1.0f);
+}
+
 TEST_F(GameBusProgression, WithAutoPlayTheRestartItselfPreparesAPlayableRide) {
     util().gameAutoPlay = true;
     start(1, 1, 1);
