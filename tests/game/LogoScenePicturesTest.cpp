@@ -89,6 +89,15 @@ TEST_F(StartupPictures, ConsentPanelInBothLanguagesShowsItsTickWhenARowIsTicked)
         save("startup_consent_" + language + "_ticked");
         EXPECT_NE(pixel(tick), emptyBox) << "the tick mark shows";
         EXPECT_EQ(pixel(otherTick), emptyBox);
+
+        // Both ticked: the accept button turns to its "on" picture (probed off its label).
+        const eng::Vec2 button =
+            panel->convertToWorldSpace({panel->getContentSize().width / 2 - 80, h - 351});
+        const eng::Color4B off = pixel(button);
+        ASSERT_TRUE(
+            harness.tapNode(consent->getMenu()->getChildByTag(PrivacyPopupScene::kPrivacyRowTag)));
+        save("startup_consent_" + language + "_both");
+        EXPECT_NE(pixel(button), off);
     }
 }
 
