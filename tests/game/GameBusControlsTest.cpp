@@ -49,6 +49,7 @@ TEST_F(GameBusControls, GearStickDownSlowsTheGameAndUpRestoresIt) {
     EXPECT_FLOAT_EQ(timeScale(), 0.7f);
     EXPECT_EQ(game->stick->getOpacity(), 0);
     EXPECT_TRUE(downStick()->isVisible());
+    EXPECT_TRUE(harness.isVisibleOnScreen(downStick())) << "the stick's fade is its own";
     EXPECT_EQ(game->stick->getTag(), -1) << "released";
     EXPECT_EQ(timesPlayed("game0_0/sound/snd_stick.mp3"), 1);
 

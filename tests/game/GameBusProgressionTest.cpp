@@ -117,6 +117,26 @@ TEST_F(GameBusProgression, BrakingSlowsTheGameNeverBelowHalfAndArrivalRestoresFu
     EXPECT_EQ(timesPlayed("game0_0/sound/snd_bus_start.mp3"), 2);
 }
 
+TEST_F(GameBusProgression, ThePauseQuestionHoldsTheRoadAndTheBackKeyResumesIt) {
+    drive();
+    harness.pressBack();
+    ASSERT_TRUE(game->isPaused);
+    harness.advance(1.0);  // the question pops in, then everything holds
+    const float timer = game->spawnTimer;
+    std::vector<eng::Vec2> scenery;
+    for (const auto& s : game->rightScenery) scenery.push_back(s->getPosition());
+    harness.advance(3.0);
+    EXPECT_EQ(game->spawnTimer, timer);
+    for (std::size_t i = 0; i < scenery.size(); ++i)
+        EXPECT_EQ(game->rightScenery[i]->getPosition(), scenery[i]);
+    harness.pressBack();
+    EXPECT_FALSE(game->isPaused);
+    harness.advance(0.5);
+    EXPECT_GT(game->spawnTimer, timer);
+    ASSERT_TRUE(waitForBoardingSign());
+    boardNextPassenger();
+}
+
 TEST_F(GameBusProgression, WithTheStickDownDrivingResumesSlowAfterAStop) {
     drive();
     harness.tap(eng::Harness::worldCentre(game->stick));
