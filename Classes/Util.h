@@ -61,7 +61,8 @@ class Util {
     void move_app(std::string target);
     void openNativeWebView(std::string address);
     void moveEventWebView(std::string address);
-    // Opens the app's own store page, then asks the scene manager to end the app.
+    // Opens the app's own store page, then, whether or not the host could, flushes the
+    // settings and asks the scene manager to end the app.
     void updateApp();
 
     // --- members, in the order scenes know them ---
