@@ -306,17 +306,11 @@ void GameBus::makeDashboard() {
         dashboardObjects.push_back(object);
         object->setAnimation(0, i == kRadio ? "2" : "1", true);
         SkeletonNode* node = object.get();
-        // The TV's programmes and the indicator's blink end by going back to idle.
-        if (i == kTv) {
-            object->setCompletionListener([node](int track) {
-                if (track == 0) return;
-                node->setTag(kTagTouchable);
-                resetSkeleton(node);
-                node->setAnimation(0, "1", true);
-            });
-        } else if (i == kIndicator) {
-            object->setCompletionListener([node](int track) {
-                if (track != 2) return;
+        // The TV's programmes (any track but 0) and the indicator's blink (track 2) end by
+        // going back to idle.
+        if (i == kTv || i == kIndicator) {
+            object->setCompletionListener([node, i](int track) {
+                if (i == kTv ? track == 0 : track != 2) return;
                 node->setTag(kTagTouchable);
                 resetSkeleton(node);
                 node->setAnimation(0, "1", true);
