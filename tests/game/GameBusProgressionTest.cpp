@@ -3,6 +3,7 @@
 // sound ids kept for leaving, and the preparation of the next ride.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "GameBusTestFixture.h"
 
@@ -135,6 +136,32 @@ TEST_F(GameBusProgression, ThePauseQuestionHoldsTheRoadAndTheBackKeyResumesIt) {
     EXPECT_GT(game->spawnTimer, timer);
     ASSERT_TRUE(waitForBoardingSign());
     boardNextPassenger();
+}
+
+TEST_F(GameBusProgression, DrivingOnSpawnsWhatTheStopHeldBackThenTheSpawnerTicksEachSecond) {
+    drive();
+    boardNextPassenger();
+    harness.log().clear();
+    ASSERT_TRUE(runUntil([&] { return harness.log().containsSubstring("_makeTime === "); }, 5));
+    float held = -1;
+    for (const std::string& line : harness.logLines())
+        if (std::sscanf(line.c_str(), "_makeTime === %f", &held) == 1) break;
+    ASSERT_GE(held, 0.0f);
+    ASSERT_LE(held, 1.1f);
+    // The first tick comes when the interrupted second is full, the spawner a second later.
+    const double resumed = harness.now();
+    float last = game->tickTime;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const bool reset = game->tickTime < last;
+            last = game->tickTime;
+            return reset;
+        },
+        2));
+    EXPECT_NEAR(harness.now() - resumed, std::max(0.0f, 1 - held), 1.5 / 60);
+    EXPECT_EQ(game->getActionByTag(GameBus::kSpawnerActionTag), nullptr);
+    harness.advance(1.05);
+    EXPECT_NE(game->getActionByTag(GameBus::kSpawnerActionTag), nullptr);
 }
 
 TEST_F(GameBusProgression, WithTheStickDownDrivingResumesSlowAfterAStop) {
