@@ -41,6 +41,7 @@ Scheduler::Entry& Scheduler::entryFor(Ref* target) {
     entries_.push_back(std::make_unique<Entry>());
     Entry* e = entries_.back().get();
     e->target = target;
+    e->seq = ++nextSeq_;
     byTarget_.emplace(target, e);
     return *e;
 }
@@ -52,6 +53,14 @@ void Scheduler::removeEntryIfEmpty(Entry* e) {
     e->dead = true;
     byTarget_.erase(e->target);
     updatesDirty_ = true;
+    garbage_ = true;
+}
+
+void Scheduler::noteTimerEntry(Entry& e) {
+    if (e.inTimerList) return;
+    e.inTimerList = true;
+    if (!timerEntries_.empty() && timerEntries_.back()->seq > e.seq) timerOrderDirty_ = true;
+    timerEntries_.push_back(&e);
 }
 
 void Scheduler::scheduleUpdate(Ref* target, int priority, Callback callback, bool paused) {
@@ -62,6 +71,8 @@ void Scheduler::scheduleUpdate(Ref* target, int priority, Callback callback, boo
     e.updateDead = false;
     e.priority = priority;
     e.updateOrder = ++nextOrder_;
+    // The tick may be inside the callback being replaced: keep it alive until the tick ends.
+    if (ticking_ && e.update) retired_.push_back(std::move(e.update));
     e.update = std::move(callback);
     updatesDirty_ = true;
 }
@@ -71,6 +82,7 @@ void Scheduler::unscheduleUpdate(Ref* target) {
     if (!e || !e->hasUpdate) return;
     e->updateDead = true;
     updatesDirty_ = true;
+    garbage_ = true;
     removeEntryIfEmpty(e);
 }
 
@@ -84,7 +96,7 @@ void Scheduler::schedule(Callback callback, Ref* target, const std::string& key,
     if (!target || !callback) return;
     Entry& e = entryFor(target);
     for (auto& t : e.timers)
-        if (!t->dead && t->key == key) t->dead = true;
+        if (!t->dead && t->key == key) t->dead = garbage_ = true;
     auto t = std::make_unique<Timer>();
     t->key = key;
     t->callback = std::move(callback);
@@ -94,6 +106,7 @@ void Scheduler::schedule(Callback callback, Ref* target, const std::string& key,
     t->due = t->delay > 0 ? t->delay : t->interval;
     t->order = ++nextOrder_;
     e.timers.push_back(std::move(t));
+    noteTimerEntry(e);
     e.paused = e.paused || paused;
 }
 
@@ -106,7 +119,7 @@ void Scheduler::unschedule(const std::string& key, Ref* target) {
     Entry* e = find(target);
     if (!e) return;
     for (auto& t : e->timers)
-        if (t->key == key) t->dead = true;
+        if (t->key == key) t->dead = garbage_ = true;
     removeEntryIfEmpty(e);
 }
 
@@ -123,6 +136,7 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
     e->updateDead = true;
     for (auto& t : e->timers) t->dead = true;
     e->paused = false;
+    garbage_ = true;
     removeEntryIfEmpty(e);
 }
 
@@ -187,7 +201,7 @@ void Scheduler::runTimers(Entry& e, double dt, std::uint64_t tickOrder) {
             const double spacing = nominal ? t->due - t->lastDue : dt;
             t->lastDue = t->due;
             ++t->fired;
-            if (t->repeat != kRepeatForever && t->fired > t->repeat) t->dead = true;
+            if (t->repeat != kRepeatForever && t->fired > t->repeat) t->dead = garbage_ = true;
             t->callback(static_cast<float>(spacing));
             if (t->interval <= 0) {
                 // An every-frame timer fires once per frame however long the frame was.
@@ -205,6 +219,11 @@ void Scheduler::update(float dt) {
     if (ticking_) return;
     const double scaled = static_cast<double>(dt) * timeScale_;
     sortUpdatesIfNeeded();
+    if (timerOrderDirty_) {
+        std::sort(timerEntries_.begin(), timerEntries_.end(),
+                  [](const Entry* a, const Entry* b) { return a->seq < b->seq; });
+        timerOrderDirty_ = false;
+    }
     ticking_ = true;
     const std::uint64_t tickOrder = nextOrder_;
 
@@ -214,23 +233,27 @@ void Scheduler::update(float dt) {
         if (e->dead || e->paused || !e->hasUpdate || e->updateDead || e->updateOrder > tickOrder)
             continue;
         KeepAlive keep(e->target);
-        Callback call = e->update;  // the callback may reschedule (replace) itself
-        call(static_cast<float>(scaled));
+        // Entries live until collectGarbage; a replaced callback waits in retired_.
+        e->update(static_cast<float>(scaled));
     }
 
-    const std::size_t entryCount = entries_.size();
-    for (std::size_t i = 0; i < entryCount; ++i) {
-        Entry* e = entries_[i].get();
+    // Entries that get their first timer now are appended past this count.
+    const std::size_t timerCount = timerEntries_.size();
+    for (std::size_t i = 0; i < timerCount; ++i) {
+        Entry* e = timerEntries_[i];
         if (e->dead || e->paused || e->timers.empty()) continue;
         KeepAlive keep(e->target);
         runTimers(*e, scaled, tickOrder);
     }
 
     ticking_ = false;
+    retired_.clear();
     collectGarbage();
 }
 
 void Scheduler::collectGarbage() {
+    if (!garbage_) return;
+    garbage_ = false;
     for (auto& e : entries_) {
         if (e->dead) continue;
         auto& ts = e->timers;
@@ -247,6 +270,12 @@ void Scheduler::collectGarbage() {
             updatesDirty_ = true;
         }
     }
+    std::erase_if(timerEntries_, [](Entry* e) {
+        if (e->dead) return true;
+        if (!e->timers.empty()) return false;
+        e->inTimerList = false;
+        return true;
+    });
     const auto before = entries_.size();
     entries_.erase(
         std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->dead; }),

@@ -93,7 +93,9 @@ class Scheduler {
         bool hasUpdate = false;
         bool updateDead = false;
         int priority = 0;
+        bool inTimerList = false;
         std::uint64_t updateOrder = 0;
+        std::uint64_t seq = 0;  // order of first use, which timers run in
         Callback update;
         std::vector<std::unique_ptr<Timer>> timers;
     };
@@ -104,14 +106,21 @@ class Scheduler {
     void sortUpdatesIfNeeded();
     void collectGarbage();
     void runTimers(Entry& e, double dt, std::uint64_t tickOrder);
+    void noteTimerEntry(Entry& e);
 
     float timeScale_ = 1.0f;
     bool ticking_ = false;
     bool updatesDirty_ = false;
+    bool garbage_ = false;          // something was marked dead since the last collection
+    bool timerOrderDirty_ = false;  // timerEntries_ needs sorting by seq
     std::uint64_t nextOrder_ = 0;
+    std::uint64_t nextSeq_ = 0;
     std::vector<std::unique_ptr<Entry>> entries_;  // in order of first use
     std::unordered_map<Ref*, Entry*> byTarget_;
-    std::vector<Entry*> updates_;  // sorted by (priority, order)
+    std::vector<Entry*> updates_;       // sorted by (priority, order)
+    std::vector<Entry*> timerEntries_;  // entries that have had timers, by seq
+    // Callbacks replaced while the tick runs them: freed once the tick is over.
+    std::vector<Callback> retired_;
 };
 
 }  // namespace eng
