@@ -110,6 +110,7 @@ void Files::resetShared() {
     files.searchPaths_.clear();
     files.writablePath_.clear();
     files.appName_.clear();
+    files.observer_ = nullptr;
 }
 
 void Files::setSearchPaths(std::vector<std::string> paths) {
@@ -132,9 +133,24 @@ const std::vector<std::string>& Files::searchPaths() const {
     return searchPaths_;
 }
 
+void Files::setLookupObserver(LookupObserver observer) {
+    std::unique_lock lock(mutex_);
+    observer_ = std::move(observer);
+}
+
 std::string Files::resolve(const std::string& name, Kind kind) const {
     if (name.empty()) return {};
-    mode_t type = kind == Kind::File ? S_IFREG : S_IFDIR;
+    std::string found = find(name, kind == Kind::File ? S_IFREG : S_IFDIR);
+    LookupObserver observer;
+    {
+        std::shared_lock lock(mutex_);
+        observer = observer_;
+    }
+    if (observer) observer(name, !found.empty());
+    return found;
+}
+
+std::string Files::find(const std::string& name, unsigned type) const {
     if (!isAbsolute(name)) {
         std::shared_lock lock(mutex_);
         for (const auto& dir : searchPaths_) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <shared_mutex>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ class Files {
     void setSearchPaths(std::vector<std::string> paths);
     void addSearchPath(const std::string& path, bool front = false);
     const std::vector<std::string>& searchPaths() const;
+
+    // Called with every name looked up (reads, existence checks, full paths) and whether it
+    // was found; for tools that list what a program asks for. Null (the default) turns it
+    // off. It runs on the looking-up thread, outside the lock, so it must be thread-safe
+    // and must not change the observer.
+    using LookupObserver = std::function<void(const std::string& name, bool found)>;
+    void setLookupObserver(LookupObserver observer);
 
     // The full path of an existing file, or "" when no search path holds it.
     std::string fullPathForFilename(const std::string& name) const;
@@ -59,11 +67,13 @@ class Files {
   private:
     enum class Kind { File, Directory };
     std::string resolve(const std::string& name, Kind kind) const;
+    std::string find(const std::string& name, unsigned type) const;  // type: S_IFREG/S_IFDIR
 
     mutable std::shared_mutex mutex_;  // guards the members below
     std::vector<std::string> searchPaths_;
     std::string writablePath_;  // "" means the default
     std::string appName_;       // "" means the program's name
+    LookupObserver observer_;
 };
 
 }  // namespace eng

@@ -15,6 +15,7 @@ void SpriteFrameCache::addSpriteFrame(RefPtr<SpriteFrame> frame, const std::stri
 
 RefPtr<SpriteFrame> SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto it = frames_.find(name);
+    if (observer_) observer_(name, it != frames_.end());
     return it == frames_.end() ? nullptr : it->second;
 }
 

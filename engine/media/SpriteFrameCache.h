@@ -4,6 +4,7 @@
 // in PlistAtlas.cpp with the other atlas formats. Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,6 +23,10 @@ class SpriteFrameCache {
     // Null when no frame has that name (no log line: callers say what they looked for).
     RefPtr<SpriteFrame> getSpriteFrameByName(const std::string& name) const;
     bool hasSpriteFrame(const std::string& name) const { return frames_.count(name) != 0; }
+    // Called with every name getSpriteFrameByName is asked for and whether it was found;
+    // for tools that list what a program asks for. Null (the default) turns it off.
+    using LookupObserver = std::function<void(const std::string& name, bool found)>;
+    void setLookupObserver(LookupObserver observer) { observer_ = std::move(observer); }
     void removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
     // Every frame, and the record of loaded atlas files.
     void removeSpriteFrames();
@@ -40,6 +45,7 @@ class SpriteFrameCache {
   private:
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
     std::unordered_set<std::string> loadedAtlases_;
+    LookupObserver observer_;
 };
 
 }  // namespace eng
