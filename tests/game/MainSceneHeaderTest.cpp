@@ -58,14 +58,28 @@ TEST_F(MainMenuHeader, ServerIconsAreFittedByTheirWidth) {
     EXPECT_EQ(plate->getLocalZOrder(), 2);
 }
 
-TEST_F(MainMenuHeader, AMissingIconStillGivesAnEmptyButtonInItsPlace) {
+TEST_F(MainMenuHeader, AnIconWithoutAPictureStillGivesAnEmptyButtonInItsPlace) {
     InitAnswer answer;
-    answer.moreIcon = "not_there.png";  // the picture fails, so the request reports false
+    answer.moreIcon = "icon";  // no picture name: nothing is fetched
     server.setAnswer(answer.json());
     MainScene* menu = openMenu();
     ASSERT_NE(menu, nullptr);
-    // A failed picture ends the init flow with false: the network notice.
+    EXPECT_EQ(menu->getChildByTag(MainScene::kNetworkErrorTag), nullptr);
+    eng::Node* more = menu->getHeaderMenu()->getChildByTag(MainScene::kMoreAppsTag);
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->getContentSize().width, 0);
+    EXPECT_EQ(more->getPosition(), eng::Vec2(102, 614 - 19));
+    EXPECT_FLOAT_EQ(more->getScale(), 1.0f);
+}
+
+TEST_F(MainMenuHeader, APictureThatCannotBeFetchedEndsInTheNetworkNotice) {
+    InitAnswer answer;
+    answer.moreIcon = "not_there.png";  // 404
+    server.setAnswer(answer.json());
+    MainScene* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
     EXPECT_NE(menu->getChildByTag(MainScene::kNetworkErrorTag), nullptr);
+    EXPECT_EQ(menu->getHeaderMenu()->getChildByTag(MainScene::kSetupTag), nullptr);
 }
 
 TEST_F(MainMenuHeader, TheButtonsOpenTheStoreTheChannelAndTheSettings) {
