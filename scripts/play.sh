@@ -1,16 +1,67 @@
 #!/usr/bin/env bash
-# Starts the best program the build has made so far.
+# Plays the game from the release build: starts the development server on loopback with
+# the demo configuration (stopped again on exit), then the game in a window where there is
+# a display; with no display, one headless autoplayed ride whose screenshots and a short
+# video land in out/demo/. Arguments go to busride.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bin="$top/build/release"
-if [ -x "$bin/desktop/busride" ]; then
-  exec "$bin/desktop/busride" "$@"
-elif [ -x "$bin/desktop/engine-demo" ]; then
-  mkdir -p "$top/out/demo"
-  if [ -n "${DISPLAY:-}" ]; then exec "$bin/desktop/engine-demo" "$@"; fi
-  "$bin/desktop/engine-demo" --headless --screenshot "$top/out/demo/engine-demo.png" "$@"
-  echo "headless: screenshot written to $top/out/demo/engine-demo.png"
-else
-  echo "run: nothing playable has been built yet (no desktop program in $bin/desktop)" >&2
-  exit 1
+bin="${BUSRIDE_BUILD_DIR:-$top/build/release}"
+game="$bin/desktop/busride"
+server="$bin/server/busride-server"
+for program in "$game" "$server"; do
+  if [ ! -x "$program" ]; then
+    echo "play: $program has not been built (./run builds it)" >&2
+    exit 1
+  fi
+done
+
+work=$(mktemp -d)
+server_pid=""
+stop_server() {
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap stop_server EXIT INT TERM
+
+# Port 2021 when it is free, otherwise whatever the system gives.
+port=2021
+if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then port=0; fi
+"$server" --port "$port" --config "$top/server/demo/config.json" \
+  --pictures "$top/assets/server" --db "$work/reports.db" >"$work/server.out" 2>"$work/server.log" &
+server_pid=$!
+url=""
+for _ in $(seq 100); do
+  url=$(grep -o 'http://127\.0\.0\.1:[0-9]*' "$work/server.out" 2>/dev/null || true)
+  [ -n "$url" ] && break
+  if ! kill -0 "$server_pid" 2>/dev/null; then cat "$work/server.log" >&2; exit 1; fi
+  sleep 0.1
+done
+if [ -z "$url" ]; then echo "play: the development server did not start" >&2; exit 1; fi
+echo "development server on $url"
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  "$game" --server "$url" "$@"
+  exit $?
 fi
+
+out="$top/out/demo"
+rm -rf "$out"
+mkdir -p "$out/screenshots"
+echo "no display: one headless autoplayed ride (a minute or two)"
+"$game" --headless --fast --autoplay --rides 1 --data-dir "$work/data" --server "$url" \
+  --screenshots "$out/screenshots" "$@" 2>"$out/game.log"
+if command -v ffmpeg >/dev/null; then
+  # Each moment for 1.5 s, in the order the ride reached them.
+  if ffmpeg -loglevel error -y -framerate 2/3 -pattern_type glob -i "$out/screenshots/*.png" \
+      -vf "fps=25,scale=1024:614,format=yuv420p" -c:v libx264 "$out/ride.mp4" 2>"$out/ffmpeg.log" ||
+    ffmpeg -loglevel error -y -framerate 2/3 -pattern_type glob -i "$out/screenshots/*.png" \
+      -vf "fps=25,scale=1024:614" -c:v mpeg4 -q:v 3 "$out/ride.mp4" 2>"$out/ffmpeg.log"; then
+    echo "video:       $out/ride.mp4"
+  else
+    echo "play: ffmpeg could not make the video (see $out/ffmpeg.log)" >&2
+  fi
+else
+  echo "play: ffmpeg is not installed; no video" >&2
+fi
+echo "screenshots: $out/screenshots/ ($(ls "$out/screenshots" | wc -l) pictures)"
+echo "game log:    $out/game.log"
