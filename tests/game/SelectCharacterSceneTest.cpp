@@ -1,4 +1,4 @@
-#include <regex>
+#include <cctype>
 
 #include "GameBus.h"
 #include "GameTestFixture.h"
@@ -58,10 +58,22 @@ class SelectCharacterTest : public GameTest {
         return entry ? entry->animationName() + (entry->isLooping() ? " loop" : " once") : "none";
     }
     eng::Node* homeButton() { return harness.findByTag(SelectCharacterScene::kHomeTag); }
-    std::size_t linesMatching(const std::string& pattern) {
-        const std::regex re(pattern);
+    // Lines "____ Classes/SelectCharacterScene [<line>] <rest>", any line number.
+    std::size_t sceneLines(const std::string& rest) {
+        const std::string head = "____ Classes/SelectCharacterScene [";
         std::size_t n = 0;
-        for (const auto& line : harness.logLines()) n += std::regex_match(line, re) ? 1 : 0;
+        for (const auto& line : harness.logLines()) {
+            if (line.rfind(head, 0) != 0) continue;
+            std::size_t at = head.size();
+            const std::size_t digits = at;
+            while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
+            n += at > digits && line.compare(at, std::string::npos, "] " + rest) == 0 ? 1 : 0;
+        }
+        return n;
+    }
+    std::size_t linesContaining(const std::string& part) {
+        std::size_t n = 0;
+        for (const auto& line : harness.logLines()) n += line.find(part) != std::string::npos;
         return n;
     }
 };
@@ -128,10 +140,10 @@ TEST_F(SelectCharacterTest, TapBetweenBusesIsClaimedAndDoesNothing) {
     harness.tap(gap);
     harness.advance(2.5);
     // Only a finger the scene claimed reaches its touch-ended handler.
-    EXPECT_EQ(linesMatching(R"(____ Classes/SelectCharacterScene \[\d+\] onTouchEnded)"), 1u);
+    EXPECT_EQ(sceneLines("onTouchEnded"), 1u);
     EXPECT_FALSE(s->hasChosenBus());
     EXPECT_TRUE(s->isBusTouchEnabled());
-    EXPECT_EQ(linesMatching(".*Weather Is.*"), 0u);
+    EXPECT_EQ(linesContaining("Weather Is"), 0u);
     EXPECT_EQ(selection(), s) << "still choosing";
     for (int i = 0; i < 4; ++i) EXPECT_EQ(animationOf(bus(s, i)), "1 loop");
 }
@@ -170,13 +182,12 @@ TEST_F(SelectCharacterTest, ChoosingABusStoresTheRideReactsAndOpensTheBusGame) {
         // One weather and one time line, agreeing with what was stored.
         static const char* const weathers[] = {"SUNNY", "RAIN", "SNOW"};
         static const char* const times[] = {"DAY", "NIGHT"};
-        const std::string prefix = R"(____ Classes/SelectCharacterScene \[\d+\] )";
         EXPECT_EQ(
-            linesMatching(prefix + "setWeather , Weather Is " + weathers[util().selectedWeather]),
+            sceneLines(std::string("setWeather , Weather Is ") + weathers[util().selectedWeather]),
             1u);
-        EXPECT_EQ(linesMatching(".*Weather Is.*"), 1u);
-        EXPECT_EQ(linesMatching(prefix + "setTime , Time Is " + times[util().selectedTime]), 1u);
-        EXPECT_EQ(linesMatching(".*Time Is.*"), 1u);
+        EXPECT_EQ(linesContaining("Weather Is"), 1u);
+        EXPECT_EQ(sceneLines(std::string("setTime , Time Is ") + times[util().selectedTime]), 1u);
+        EXPECT_EQ(linesContaining("Time Is"), 1u);
 
         harness.advance(1.45);
         EXPECT_TRUE(s->getChoiceEffect()->isVisible());
@@ -193,7 +204,7 @@ TEST_F(SelectCharacterTest, ChoosingABusStoresTheRideReactsAndOpensTheBusGame) {
         EXPECT_EQ(runningLayer<GameBus>(), nullptr);
         harness.advance(1.05);
         EXPECT_NE(runningLayer<GameBus>(), nullptr) << "the bus game after the 1 s fade";
-        EXPECT_EQ(linesMatching(".*Weather Is.*"), 1u);
+        EXPECT_EQ(linesContaining("Weather Is"), 1u);
     }
 }
 
@@ -209,7 +220,7 @@ TEST_F(SelectCharacterTest, AfterTheChoiceTapsAndTheBackKeyAreIgnoredAndHomeOnly
     ASSERT_TRUE(harness.tapNode(homeButton()));
     harness.advance(0.2);
     EXPECT_EQ(util().selectedBus, 2);
-    EXPECT_EQ(linesMatching(".*Weather Is.*"), 0u);
+    EXPECT_EQ(linesContaining("Weather Is"), 0u);
     EXPECT_EQ(played(), std::vector<std::string>{"sound/ui_base_1.mp3"});
     EXPECT_EQ(selection(), s) << "no way home once a bus is chosen";
     EXPECT_FALSE(dynamic_cast<eng::TransitionFade*>(harness.runningScene()));
