@@ -278,15 +278,31 @@ Color3B Node::getDisplayedColor() const {
 
 // --- drawing ---------------------------------------------------------------------------
 
+namespace {
+
+// What visit and draw read: a node spans about four cache lines (a sprite's own fields
+// come last).
+void prefetchForVisit(const Node* n) {
+    const char* p = reinterpret_cast<const char*>(n);
+    for (int line = 0; line < 4; ++line) __builtin_prefetch(p + 64 * line);
+}
+
+}  // namespace
+
 void Node::visit(Renderer& renderer, const Affine& parentToPixels) {
     if (!visible_) return;
     const Affine toPixels = parentToPixels * getNodeToParentTransform();
     sortAllChildren();
-    std::size_t i = 0;
-    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
+    // Children are separate allocations: start loading one a few places ahead of its visit.
+    constexpr std::size_t kAhead = 8;
+    auto visitChild = [&](std::size_t i) {
+        if (i + kAhead < children_.size()) prefetchForVisit(children_[i + kAhead].get());
         children_[i]->visit(renderer, toPixels);
+    };
+    std::size_t i = 0;
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) visitChild(i);
     draw(renderer, toPixels);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, toPixels);
+    for (; i < children_.size(); ++i) visitChild(i);
 }
 
 // --- running state ---------------------------------------------------------------------

@@ -228,7 +228,12 @@ void Scheduler::update(float dt) {
     const std::uint64_t tickOrder = nextOrder_;
 
     const std::size_t updateCount = updates_.size();
+    // Entries and their targets are separate allocations: load them a few entries ahead,
+    // each target once its entry has arrived.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < updateCount; ++i) {
+        if (i + 2 * kAhead < updateCount) __builtin_prefetch(updates_[i + 2 * kAhead]);
+        if (i + kAhead < updateCount) __builtin_prefetch(updates_[i + kAhead]->target);
         Entry* e = updates_[i];
         if (e->dead || e->paused || !e->hasUpdate || e->updateDead || e->updateOrder > tickOrder)
             continue;
