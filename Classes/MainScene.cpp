@@ -10,6 +10,7 @@
 #include "MyMenuItem.h"
 #include "OptionPopup.h"
 #include "ScaleMenuItem.h"
+#include "SelectCharacterScene.h"
 #include "TextTable.h"
 #include "ToastBox.h"
 #include "Util.h"
@@ -27,10 +28,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "engine/store/SettingsStore.h"
-#if __has_include("SelectCharacterScene.h")
-#include "SelectCharacterScene.h"
-#define MAINSCENE_HAS_SELECTION 1
-#endif
 
 MainScene* mainScene = nullptr;
 
@@ -62,11 +59,7 @@ void playOnce(const std::string& path) {
 
 eng::RefPtr<eng::Scene> makeSelectionScene() {
     if (selectionFactory()) return selectionFactory()();
-#ifdef MAINSCENE_HAS_SELECTION
     return SelectCharacterScene::createScene();
-#else
-    return eng::Scene::create();
-#endif
 }
 
 // The popups sit at the scene layer's origin.
