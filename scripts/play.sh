@@ -47,7 +47,7 @@ fi
 out="$top/out/demo"
 rm -rf "$out"
 mkdir -p "$out/screenshots"
-echo "no display: one headless autoplayed ride (a minute or two)"
+echo "no display: one headless autoplayed ride (a few minutes in software drawing)"
 "$game" --headless --fast --autoplay --rides 1 --data-dir "$work/data" --server "$url" \
   --screenshots "$out/screenshots" "$@" 2>"$out/game.log"
 if command -v ffmpeg >/dev/null; then

@@ -159,6 +159,7 @@ void Autoplay::afterFrame(double now) {
             moment("scene splash", "splash", 2.0);
         } else if (dynamic_cast<PrivacyPopupScene*>(layer)) {
             scene_ = Scene::Consent;
+            consentTicked_ = false;
             moment("scene consent", "consent", 1.0);
         } else if (dynamic_cast<MainScene*>(layer)) {
             scene_ = Scene::Main;
@@ -217,12 +218,17 @@ void Autoplay::playConsent(PrivacyPopupScene* consent) {
         }
     }
     auto* accept = menu->getChildByTag<eng::MenuItem>(PrivacyPopupScene::kAcceptTag);
-    if (isPressable(accept)) {
-        moment("consent accepted", "consent-ticked", 0);
-        wait(0.1);
-        tapNode(accept);
-        wait(3.0);
+    if (!isPressable(accept)) return;
+    if (!consentTicked_) {
+        // The ticked panel is taken before the finger lands on the button.
+        consentTicked_ = true;
+        moment("consent ticked", "consent-ticked", 0);
+        wait(0.3);
+        return;
     }
+    tapNode(accept);
+    moment("consent accepted", "", 0);
+    wait(3.0);
 }
 
 void Autoplay::playMain(MainScene* menu) {

@@ -83,6 +83,7 @@ class Autoplay {
     bool failed_ = false;
     bool ending_ = false;
 
+    bool consentTicked_ = false;
     // main menu
     std::set<const eng::Node*> popupsSeen_;
     double quietSince_ = 0;

@@ -1,0 +1,64 @@
+// The program's own answers before any game runs: bad options, a missing asset tree.
+#include <gtest/gtest.h>
+
+#include "E2eSupport.h"
+
+namespace e2e {
+namespace {
+
+struct Refusal {
+    std::vector<std::string> args;
+    int code;
+    const char* says;
+};
+
+TEST(CommandLine, RefusesWhatItCannotDoWithOneLineAndItsExitCode) {
+    const Refusal cases[] = {
+        {{"--bogus"}, 2, "unknown option '--bogus'"},
+        {{"--bus", "4"}, 2, "--bus '4': expected 0, 1, 2 or 3"},
+        {{"--weather", "fog"}, 2, "--weather 'fog'"},
+        {{"--time", "dusk"}, 2, "--time 'dusk'"},
+        {{"--rides", "0"}, 2, "--rides '0'"},
+        {{"--lang", "fr"}, 2, "--lang 'fr'"},
+        {{"--window", "big"}, 2, "--window 'big'"},
+        {{"--server", "ftp://127.0.0.1"}, 2, "expected an http:// or https:// address"},
+        {{"--fast"}, 2, "needs --headless"},
+        {{"--rides"}, 2, "--rides needs a value"},
+        {{"--headless", "--assets", "/nonexistent/tree"}, 1, "no asset tree at /nonexistent/tree/"},
+    };
+    TempDir dir;
+    for (const Refusal& c : cases) {
+        std::vector<std::string> argv{BUSRIDE_GAME};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::optional<int> code;
+        {
+            Process game(argv, dir.path() / "out", dir.path() / "err");
+            ASSERT_TRUE(game.started());
+            code = game.wait(std::chrono::seconds(20));
+        }
+        const std::vector<std::string> lines = linesOf(readFile(dir.path() / "err"));
+        EXPECT_EQ(code, c.code) << c.args.front();
+        ASSERT_EQ(lines.size(), 1u) << c.args.front();
+        EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].rfind("busride: ", 0), 0u) << lines[0];
+    }
+}
+
+TEST(CommandLine, HelpListsEveryOptionAndEndsWithZero) {
+    TempDir dir;
+    std::optional<int> code;
+    {
+        Process game({BUSRIDE_GAME, "--help"}, dir.path() / "out", dir.path() / "err");
+        code = game.wait(std::chrono::seconds(20));
+    }
+    EXPECT_EQ(code, 0);
+    const std::string help = readFile(dir.path() / "out");
+    for (const char* option :
+         {"--assets", "--data-dir", "--server", "--content", "--policy", "--lang", "--headless",
+          "--fast", "--autoplay", "--rides", "--bus", "--weather", "--time", "--screenshots",
+          "--window", "--fullscreen", "--mute", "--help"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace e2e
