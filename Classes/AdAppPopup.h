@@ -1,10 +1,8 @@
-// The cross-promotion popup: the picture of another app with its caption, a close button
-// and a "Go to Store" button, growing in over the dimmed, touch-blocking window. Each
-// popup shows the next entry of Util's popupList and advances the stored rotation as soon
-// as it is built; its showing and its store taps are reported. Also builds the picture
-// frame (picture, close and main button, grow-in) the event popup shares.
-// Depends on engine/scene, engine/action, engine/audio, engine/scene/SceneManager,
-// ScaleMenuItem, CommonPopup, CommonRPC, Util. Main thread only.
+// The cross-promotion popup: the next entry of Util's popupList (advancing the stored
+// rotation when built) with its caption, a close and a "Go to Store" button, growing in
+// over a blocking layer; its showing and store taps are reported. Also builds the frame the
+// event popup shares. Depends on engine/scene, engine/action, engine/audio, ScaleMenuItem,
+// CommonPopup, CommonRPC, Util. Main thread only.
 #pragma once
 
 #include <functional>

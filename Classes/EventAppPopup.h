@@ -1,10 +1,8 @@
-// The event popup: the picture of the first event of Util's eventList with a close button
-// and an action button captioned by the server, growing in over the dimmed, touch-blocking
-// window. Leaving it either way puts the event to sleep for its interval (a settings key);
-// closing calls the opener back, the action button opens the event page instead. Its
-// showing and the action taps are reported. Depends on engine/scene, engine/audio,
-// engine/store, engine/media (Files), AdAppPopup (the shared frame), CommonPopup,
-// CommonRPC, Util. Main thread only.
+// The event popup: the first event of Util's eventList with a close and a server-captioned
+// action button over a blocking layer. Leaving it either way puts the event to sleep for
+// its interval (a settings key); closing calls the opener back, the action button opens the
+// event page instead; showing and action taps are reported. Depends on engine/, AdAppPopup
+// (the shared frame), CommonPopup, CommonRPC, Util. Main thread only.
 #pragma once
 
 #include <functional>

@@ -1,12 +1,9 @@
-// The main menu: the bus picture with its animated skeleton, the engine loop and a bus
-// voice every 4 s, the start bar to the ride selection, the init-data request behind a
-// loading cover and what its answer leads to (network-error or maintenance notice, the
-// forced-update question, or the header with the promotion and settings buttons followed
-// by the due event and cross-promotion popups), the language switch, the privacy page
-// and the back key (closes the top popup or asks whether to quit). Quitting asks the
-// scene manager to end the app after a settings flush.
-// Depends on engine/scene, engine/action, engine/audio, engine/skeleton, engine/store,
-// engine/platform (HostBridge), Util, CommonRPC, the popups and widgets. Main thread only.
+// The main menu: the bus picture and skeleton, the engine loop and a voice every 4 s, the
+// start bar, the init-data request behind a loading cover and what its answer leads to
+// (notices, the update question, or the header and the due promotion popups), the language
+// switch, the privacy page and the back key. Quitting flushes the settings and asks the
+// scene manager to end the app. Depends on engine/, Util, CommonRPC, the popups and
+// widgets. Main thread only.
 #pragma once
 
 #include <functional>
