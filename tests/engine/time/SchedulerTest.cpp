@@ -220,3 +220,42 @@ TEST(Scheduler, ATimerMayUnscheduleItselfOrRescheduleItsKey) {
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 201);
 }
+
+TEST(Scheduler, AnUpdateMayReplaceItselfAndStillUseWhatItCaptured) {
+    eng::Scheduler s;
+    auto t = eng::make<Target>();
+    std::vector<std::string> ran;
+    // The captured string lives in the callback being replaced; reading it afterwards
+    // needs the old callback to outlive the replacement (ASan sees it otherwise).
+    s.scheduleUpdate(t, 0, [&, name = std::string(64, 'a')](float) {
+        s.scheduleUpdate(t, 0, [&](float) { ran.push_back("replacement"); });
+        ran.push_back(name.substr(0, 1));
+    });
+    frames(s, 3);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "replacement", "replacement"}));
+}
+
+TEST(Scheduler, TimersRunInTheOrderTheirTargetsWereFirstUsedAndComeBackAfterEnding) {
+    eng::Scheduler s;
+    auto early = eng::make<Target>();
+    auto late = eng::make<Target>();
+    std::vector<std::string> ran;
+    s.scheduleUpdate(early, 0, [](float) {});  // first use, no timer yet
+    s.schedule([&](float) { ran.push_back("late"); }, late, "t", 0.0f);
+    s.schedule([&](float) { ran.push_back("early"); }, early, "t", 0.0f);
+    s.update(kFrame);
+    EXPECT_EQ(ran, (std::vector<std::string>{"early", "late"}));
+
+    // A target whose only timer ended is forgotten; a new timer for it runs again.
+    ran.clear();
+    s.unscheduleAllForTarget(early);
+    s.scheduleOnce([&](float) { ran.push_back("once"); }, late, "once", 0.0f);
+    s.unschedule("t", late);
+    frames(s, 2);
+    EXPECT_EQ(ran, (std::vector<std::string>{"once"}));
+    EXPECT_EQ(s.targetCount(), 0u);
+    s.scheduleOnce([&](float) { ran.push_back("again"); }, late, "once", 0.0f);
+    frames(s, 2);
+    EXPECT_EQ(ran, (std::vector<std::string>{"once", "again"}));
+    EXPECT_EQ(s.targetCount(), 0u);
+}
