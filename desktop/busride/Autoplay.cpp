@@ -234,7 +234,9 @@ void Autoplay::playConsent(PrivacyPopupScene* consent) {
 void Autoplay::playMain(MainScene* menu) {
     if (busy() || now_ - sceneSince_ < 1.0) return;
     if (menu->getChildByTag(MainScene::kLoadingTag)) {
-        quietSince_ = now_;
+        // Waiting for the server is not being stuck: its answer or time-out ends the cover,
+        // and in fast runs virtual time races past a slow answer.
+        quietSince_ = lastMoment_ = now_;
         return;
     }
     // The topmost popup, and forget those that are gone (a new one may reuse an address).
