@@ -123,6 +123,26 @@ class AssetCoverageRides : public GameBusTest, public ::testing::WithParamInterf
             }
         }
     }
+    // The stick down and up again, and the horn with nobody waiting.
+    void playWithTheControls() {
+        for (int i = 0; i < 2; ++i) {
+            harness.tap(eng::Harness::worldCentre(game->stick));
+            harness.advance(0.5);
+        }
+        if (!game->boardingOpen && horn()) harness.tapNode(horn());
+        harness.advance(0.5);
+    }
+    // Taps the road animal once one walks by while no passenger waits, if one does soon.
+    void tapTheRoadAnimal() {
+        const bool walking = runUntil(
+            [&] {
+                return game->roadAnimal && !game->passengerPending &&
+                       game->roadAnimal->getName() == "no" && game->roadAnimal->getScale() > 0.1f &&
+                       game->roadAnimal->getScale() < 0.3f;
+            },
+            60);
+        if (walking) tapPosition(game->roadAnimal.get());
+    }
     // A point of the object's posed box where neither the wheel (with the horn) nor the
     // stick would take the touch, if there is one.
     std::optional<eng::Vec2> freePointOf(eng::SkeletonNode* object) const {
@@ -153,7 +173,11 @@ class AssetCoverageRides : public GameBusTest, public ::testing::WithParamInterf
         start(GetParam().bus, time, weather);
         beginPlay();
         ASSERT_TRUE(waitUntilDriving());
-        if (withTheDashboard) playWithTheDashboard(6);
+        if (withTheDashboard) {
+            playWithTheDashboard(6);
+            playWithTheControls();
+            tapTheRoadAnimal();
+        }
         pauseAndGoOn();
         driveToCabin();
         tapEveryCaller();
@@ -246,7 +270,7 @@ TEST_F(AssetCoverageScenes, SplashConsentMenuPopupsAndSelectionFindAllTheirAsset
         misses.setSituation("main menu" + lang);
         MainScene* menu = openMenu();
         ASSERT_NE(menu, nullptr);
-        look(misses, "main menu" + lang, 5.0);
+        look(misses, "main menu" + lang, 14.0);  // its voices come every 4 s
         if (auto* event = menu->getChildByTag(MainScene::kEventPopupTag)) {
             harness.advance(0.4);
             tapItem(event, 10);
@@ -266,6 +290,9 @@ TEST_F(AssetCoverageScenes, SplashConsentMenuPopupsAndSelectionFindAllTheirAsset
         look(misses, "quit question" + lang, 0.5);
         harness.pressBack();
         harness.step();
+        misses.setSituation("start bar" + lang);
+        harness.tapNode(menu->getHeaderMenu()->getChildByName("start"));
+        look(misses, "start bar" + lang, 2.0);
 
         // The notices the menu can show, and every settings layout.
         for (int variant :
@@ -280,15 +307,18 @@ TEST_F(AssetCoverageScenes, SplashConsentMenuPopupsAndSelectionFindAllTheirAsset
             look(misses, "settings layout " + std::to_string(category) + lang, 0.5);
         }
 
-        // The selection: its narration, a choice, and the ride it opens.
-        misses.setSituation("selection" + lang);
-        harness.run(SelectCharacterScene::createScene());
-        look(misses, "selection" + lang, 3.5);
-        if (auto* selection = layer<SelectCharacterScene>()) {
+        // The selection: its narration, the choice of each bus, and the ride it opens.
+        for (int bus = 0; bus < 4; ++bus) {
+            const std::string situation = "selection of bus " + std::to_string(bus) + lang;
+            misses.setSituation(situation);
+            harness.run(SelectCharacterScene::createScene());
+            look(misses, situation, 3.5);
+            auto* selection = layer<SelectCharacterScene>();
+            ASSERT_NE(selection, nullptr);
             const eng::Rect box =
-                selection->getBusLayer()->getChildByTag<eng::SkeletonNode>(0)->getBoundingBox();
+                selection->getBusLayer()->getChildByTag<eng::SkeletonNode>(bus)->getBoundingBox();
             harness.tap(selection->getBusLayer()->convertToWorldSpace({box.midX(), box.midY()}));
-            look(misses, "selection choice" + lang, 4.0);
+            look(misses, situation, 4.0);
         }
     }
     EXPECT_TRUE(misses.empty()) << "missing from the asset tree:\n" << misses.report();
