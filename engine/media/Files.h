@@ -25,8 +25,8 @@ class Files {
 
     // Called with every name looked up (reads, existence checks, full paths) and whether it
     // was found; for tools that list what a program asks for. Null (the default) turns it
-    // off. It runs on the looking-up thread, outside the lock, so it must be thread-safe
-    // and must not change the observer.
+    // off. It runs on the looking-up thread (outside the lock, so it may use Files), so
+    // it must be thread-safe.
     using LookupObserver = std::function<void(const std::string& name, bool found)>;
     void setLookupObserver(LookupObserver observer);
 
