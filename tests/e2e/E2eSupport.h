@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -137,13 +136,14 @@ class DevServer {
                                                   (dir / "reports.db").string(), "--pictures",
                                                   BUSRIDE_SOURCE_DIR "/assets/server"},
                          dir / "server.out", dir / "server.err");
-        const std::regex listening(R"(listening on http://127\.0\.0\.1:(\d+))");
+        // The port from the "listening on http://127.0.0.1:<port>" line.
+        const std::string marker = "listening on http://127.0.0.1:";
         const auto end = Clock::now() + std::chrono::seconds(15);
         while (port_ == 0 && Clock::now() < end) {
-            std::smatch m;
             const std::string out = readFile(dir / "server.out");
-            if (std::regex_search(out, m, listening))
-                port_ = std::stoi(m[1]);
+            const auto at = out.find(marker);
+            if (at != std::string::npos && out.find('\n', at) != std::string::npos)
+                port_ = std::atoi(out.c_str() + at + marker.size());
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -197,11 +197,16 @@ struct GameRun {
     std::vector<std::string> screens() const { return moments({"scene ", "popup "}); }
     // Lines the engine writes for an asset it could not load.
     std::vector<std::string> assetProblems() const {
-        static const std::regex problem(
-            R"(: missing |cannot (decode image|read atlas|open font|play '))");
+        static const char* const kProblems[] = {": missing ", "cannot decode image",
+                                                "cannot read atlas", "cannot open font",
+                                                "cannot play '"};
         std::vector<std::string> out;
         for (const auto& line : log)
-            if (std::regex_search(line, problem)) out.push_back(line);
+            for (const char* problem : kProblems)
+                if (line.find(problem) != std::string::npos) {
+                    out.push_back(line);
+                    break;
+                }
         return out;
     }
     bool hasLine(const std::string& part) const {
