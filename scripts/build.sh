@@ -4,9 +4,9 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 preset=${1:-dev}; shift || true
 cd "$top"
-if [ ! -f "build/$preset/build.ninja" ]; then
-  cmake --preset "$preset" >/dev/null
-fi
+# Configuring every time is cheap and puts the preset's settings back if another tool
+# configured the same tree differently.
+cmake --preset "$preset" >/dev/null
 jobs=$(nproc)
 if [ $# -gt 0 ]; then
   cmake --build "build/$preset" -j "$jobs" --target "$@"
