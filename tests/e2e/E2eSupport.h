@@ -3,6 +3,7 @@
 // it, the moments the game logged, and the reports the server recorded.
 #pragma once
 
+#include "tests/support/ScratchDir.h"
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -29,23 +30,9 @@ namespace e2e {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class TempDir {
+class TempDir : public testsupport::ScratchDir {
   public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "busride-e2e-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
+    TempDir() : ScratchDir("busride-e2e") {}
 };
 
 inline std::string readFile(const fs::path& path) {

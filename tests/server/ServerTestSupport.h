@@ -3,6 +3,7 @@
 // free loopback port.
 #pragma once
 
+#include "tests/support/ScratchDir.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -26,23 +27,9 @@ namespace devserver::test {
 
 namespace fs = std::filesystem;
 
-class TempDir {
+class TempDir : public testsupport::ScratchDir {
   public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "busride-server-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
+    TempDir() : ScratchDir("busride-server-test") {}
 };
 
 inline void writeFile(const fs::path& path, const std::string& bytes) {
