@@ -15,7 +15,8 @@ namespace testsupport {
 class ScratchDir {
   public:
     explicit ScratchDir(const std::string& prefix = "busride-test") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (!mkdtemp(pattern.data())) std::abort();
         path_ = pattern;
     }
