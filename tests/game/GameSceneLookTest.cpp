@@ -18,12 +18,8 @@ class GameSceneLookTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        eng::SdlRendererOptions options;
-        options.offscreen = true;
-        renderer = eng::SdlRenderer::create(options);
+        renderer = drawOffscreen(harness);
         ASSERT_TRUE(renderer);
-        harness.manager().setRenderer(renderer.get());
-        eng::TextureCache::shared().setRenderer(renderer.get());
         settings().setIntegerForKey("is_korean", 1);
         util().selectedBus = 2;
         util().selectedTime = 0;

@@ -22,12 +22,26 @@
 #include "engine/media/Files.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/RecordingHostBridge.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/media/TextureCache.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/testing/Harness.h"
 
 namespace game::test {
 
 inline const std::string kAssets = BUSRIDE_SOURCE_DIR "/assets/";
+
+// An offscreen SDL renderer drawing the harness's frames (and making its textures), for tests
+// that look at pixels or save screenshots. Null when SDL cannot make one.
+inline std::unique_ptr<eng::SdlRenderer> drawOffscreen(eng::Harness& harness) {
+    eng::SdlRendererOptions options;
+    options.offscreen = true;
+    auto renderer = eng::SdlRenderer::create(options);
+    if (!renderer) return renderer;
+    harness.manager().setRenderer(renderer.get());
+    eng::TextureCache::shared().setRenderer(renderer.get());
+    return renderer;
+}
 
 class GameTest : public ::testing::Test {
   protected:

@@ -15,12 +15,8 @@ class MainMenuScreens : public MenuTest {
   protected:
     void SetUp() override {
         MenuTest::SetUp();
-        eng::SdlRendererOptions options;
-        options.offscreen = true;
-        renderer = eng::SdlRenderer::create(options);
+        renderer = drawOffscreen(harness);
         ASSERT_TRUE(renderer);
-        harness.manager().setRenderer(renderer.get());
-        eng::TextureCache::shared().setRenderer(renderer.get());
         folder = std::string(BUSRIDE_BINARY_DIR) + "/screenshots/menus/";
         std::filesystem::create_directories(folder);
     }
