@@ -20,10 +20,10 @@
 #include "engine/audio/MusicEngine.h"
 #include "engine/audio/RecordingBackend.h"
 #include "engine/media/Files.h"
+#include "engine/media/TextureCache.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/RecordingHostBridge.h"
 #include "engine/render/SdlRenderer.h"
-#include "engine/media/TextureCache.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/testing/Harness.h"
 
