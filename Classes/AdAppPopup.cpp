@@ -2,6 +2,7 @@
 
 #include "CommonPopup.h"
 #include "CommonRPC.h"
+#include "GameFonts.h"
 #include "ScaleMenuItem.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
@@ -16,8 +17,7 @@
 
 namespace {
 
-constexpr const char* kFolder = "common/img/popup/adpopup/";
-constexpr const char* kFont = "common/font/nubbly.ttf";
+constexpr const char* kAdPopupFolder = "common/img/popup/adpopup/";
 // The size of the server's promotion pictures: a missing one leaves this much room, so
 // the buttons keep their places and the popup can still be closed.
 const eng::Size kMissingPictureSize{720, 460};
@@ -81,18 +81,19 @@ AdAppPopup::Frame AdAppPopup::buildFrame(eng::Node* blockLayer, const std::strin
     picture->addChild(menu, 2);
     frame.menu = menu.get();
 
-    auto close = eng::make<ScaleMenuItem>(std::string(kFolder) + "button_close.png", onButton);
+    auto close =
+        eng::make<ScaleMenuItem>(std::string(kAdPopupFolder) + "button_close.png", onButton);
     close->setAnchorPoint({0.5f, 0.5f});
     close->setPosition(size.width - 20, size.height - 20);
     close->setTag(kCloseTag);
     menu->addItem(close);
 
-    auto button = eng::make<ScaleMenuItem>(std::string(kFolder) + "button.png", onButton);
+    auto button = eng::make<ScaleMenuItem>(std::string(kAdPopupFolder) + "button.png", onButton);
     button->setAnchorPoint({0.5f, 0.5f});
     button->setPosition(size.width / 2, -5);
     button->setTag(kMainButtonTag);
     menu->addItem(button);
-    auto label = eng::Label::createWithTTF(buttonText, kFont, 23, {}, eng::TextHAlign::Center);
+    auto label = eng::Label::createWithTTF(buttonText, kGameFont, 23, {}, eng::TextHAlign::Center);
     label->setTextColor({72, 42, 20, 255});
     label->setAnchorPoint({0.5f, 0.5f});
     label->setName("label");
@@ -119,7 +120,7 @@ void AdAppPopup::setUi() {
                    [this](eng::Ref* sender) { menuButtonCallback(sender); });
     menu_ = frame.menu;
     const eng::Size size = frame.picture->getContentSize();
-    auto caption = eng::Label::createWithTTF(imgText_, kFont, 32, {}, eng::TextHAlign::Center);
+    auto caption = eng::Label::createWithTTF(imgText_, kGameFont, 32, {}, eng::TextHAlign::Center);
     caption->setTextColor({255, 255, 255, 255});
     caption->setAnchorPoint({0.5f, 0.5f});
     caption->setName("caption");

@@ -15,7 +15,7 @@ using namespace eng;
 
 namespace {
 
-std::optional<unsigned> g_fixedSeed;
+std::optional<unsigned> g_fixedSparkleSeed;
 
 // Forward Fisher-Yates: entry i swaps with entry i + j, j drawn from 0..n-1-i.
 template <class T, std::size_t N>
@@ -28,7 +28,7 @@ void shuffle(std::array<T, N>& items, std::mt19937& engine) {
 }
 
 std::mt19937 makeShuffleEngine() {
-    if (g_fixedSeed) return std::mt19937(*g_fixedSeed);
+    if (g_fixedSparkleSeed) return std::mt19937(*g_fixedSparkleSeed);
     std::random_device device("/dev/urandom");
     return std::mt19937(device());
 }
@@ -61,7 +61,7 @@ constexpr float kBurstSpeed = 200;  // points per second
 }  // namespace
 
 void BlingBling::setFixedSeed(std::optional<unsigned> seed) {
-    g_fixedSeed = seed;
+    g_fixedSparkleSeed = seed;
 }
 
 RefPtr<BlingBling> BlingBling::create(Size size, int type, float scale, float delay,
@@ -80,7 +80,8 @@ RefPtr<BlingBling> BlingBling::createWithRemoveDelay(Size size, int type, float 
 bool BlingBling::initWithBling(Size size, int type, float scale, float delay, float density,
                                bool withSound) {
     if (!Node::init()) return false;
-    std::srand(g_fixedSeed ? *g_fixedSeed : static_cast<unsigned>(std::time(nullptr)));
+    std::srand(g_fixedSparkleSeed ? *g_fixedSparkleSeed
+                                  : static_cast<unsigned>(std::time(nullptr)));
 
     const char* sound = type == kTwinkle                             ? "sound/twinkle.mp3"
                         : (type == kBurst || type == kColouredBurst) ? "sound/ui_base_4.mp3"

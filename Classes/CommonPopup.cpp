@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "GameFonts.h"
 #include "MyMenuItem.h"
 #include "ScaleMenuItem.h"
 #include "Util.h"
@@ -15,8 +16,7 @@
 
 namespace {
 
-constexpr const char* kFont = "common/font/nubbly.ttf";
-constexpr eng::Color4B kTextColor{73, 42, 21, 255};
+constexpr eng::Color4B kPopupTextColor{73, 42, 21, 255};
 constexpr int kShieldMenus = 8;  // one per finger that may rest on the window
 
 }  // namespace
@@ -113,20 +113,21 @@ void CommonPopup::build(const Look& look) {
     panel->addChild(icon);
 
     auto makeLabel = [](const std::string& text, float size, eng::Color4B colour) {
-        auto label = eng::Label::createWithTTF(text, kFont, size, {}, eng::TextHAlign::Center);
+        auto label = eng::Label::createWithTTF(text, kGameFont, size, {}, eng::TextHAlign::Center);
         label->setTextColor(colour);
         label->setAnchorPoint({0.5f, 0.5f});
         return label;
     };
 
     auto message =
-        makeLabel(korean ? look.korean : look.english, compact_ ? 26.0f : 36.0f, kTextColor);
+        makeLabel(korean ? look.korean : look.english, compact_ ? 26.0f : 36.0f, kPopupTextColor);
     message->setName("message");
     message->setPosition(panelSize.width / 2, look.messageHeight);
     panel->addChild(message);
 
     if (look.dateLine) {
-        auto date = makeLabel("(점검 일시 : 2021/02/03))", compact_ ? 22.0f : 32.0f, kTextColor);
+        auto date =
+            makeLabel("(점검 일시 : 2021/02/03))", compact_ ? 22.0f : 32.0f, kPopupTextColor);
         date->setName("date");
         date->setPosition(panelSize.width / 2, 150);
         panel->addChild(date);

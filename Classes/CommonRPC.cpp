@@ -28,7 +28,7 @@ std::string& contentServerSetting() {
     return value;
 }
 
-std::unique_ptr<CommonRPC>& instanceHolder() {
+std::unique_ptr<CommonRPC>& sharedCommonRpc() {
     static std::unique_ptr<CommonRPC> holder;
     return holder;
 }
@@ -94,14 +94,14 @@ std::string eventKey(const EventInfo& event) {
 
 CommonRPC* CommonRPC::getInstance() {
     if (!_instance) {
-        instanceHolder() = std::make_unique<CommonRPC>();
-        _instance = instanceHolder().get();
+        sharedCommonRpc() = std::make_unique<CommonRPC>();
+        _instance = sharedCommonRpc().get();
     }
     return _instance;
 }
 
 void CommonRPC::destroyInstance() {
-    instanceHolder().reset();
+    sharedCommonRpc().reset();
     _instance = nullptr;
 }
 

@@ -29,6 +29,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MusicEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/StringFormat.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Menu.h"
@@ -40,18 +41,7 @@ using namespace eng;
 
 namespace {
 
-std::optional<unsigned> g_fixedSeed;
-
-Util& util() {
-    return *Util::getInstance();
-}
-
-template <class... Args>
-std::string format(const char* pattern, Args... args) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, pattern, args...);
-    return buffer;
-}
+std::optional<unsigned> g_fixedRideSeed;
 
 bool isKorean() {
     return SettingsStore::shared().getIntegerForKey("is_korean") == 1;
@@ -131,7 +121,7 @@ void resetSkeleton(SkeletonNode* node) {
 }  // namespace
 
 void GameBus::setFixedSeed(std::optional<unsigned> seed) {
-    g_fixedSeed = seed;
+    g_fixedRideSeed = seed;
 }
 
 RefPtr<Scene> GameBus::createScene() {
@@ -158,9 +148,9 @@ bool GameBus::init() {
     cardScaleIndex = 1;
     if (!GameScene::init()) return false;
 
-    if (g_fixedSeed) {
-        std::srand(*g_fixedSeed);
-        shuffleEngine_.seed(*g_fixedSeed);
+    if (g_fixedRideSeed) {
+        std::srand(*g_fixedRideSeed);
+        shuffleEngine_.seed(*g_fixedRideSeed);
     } else {
         std::srand(static_cast<unsigned>(std::time(nullptr)));
         std::random_device device;
@@ -436,7 +426,7 @@ void GameBus::shuffle(std::vector<T>& items) {
 
 RefPtr<Sprite> GameBus::getBackGround() {
     const Util& state = util();
-    const std::string name = format(
+    const std::string name = eng::format(
         "%sbackground/out/%s_%s_%s.png", resourceFolder.c_str(), inCity ? "city" : "yard",
         state.selectedTime == 0 ? "day" : "night", state.selectedWeather == 0 ? "sunny" : "cloud");
     eng::log("____ %s [%d] %s , BackGround File Name :: %s", __FILE__, __LINE__, __func__,
@@ -555,8 +545,8 @@ void GameBus::spawnAnimal(Sprite* b) {
     const Roadside line = roadside(side);
 
     roadAnimal = SkeletonNode::create(
-        format("%sanimal_%c.json", resourceFolder.c_str(), animalLetter),
-        format("%sanimal_%c.atlas", resourceFolder.c_str(), animalLetter), 1.0f);
+        eng::format("%sanimal_%c.json", resourceFolder.c_str(), animalLetter),
+        eng::format("%sanimal_%c.atlas", resourceFolder.c_str(), animalLetter), 1.0f);
     roadAnimal->setPosition(line.vanishingX, hb - 240);
     roadAnimal->setScale(0.01f);
     roadAnimal->setTag(side == Side::Right ? 1 : 0);
@@ -586,12 +576,12 @@ void GameBus::spawnRoadside(Sprite* b, Side side, bool withPassenger) {
         number = k <= 50 ? std::rand() % 3 + 1 : std::rand() % 3 + 4;
     else
         number = k <= 50 ? std::rand() % 2 + 8 : std::rand() % 2 + 10;
-    std::string name = format("bus_1_a_%d%s", number, suffix);
+    std::string name = eng::format("bus_1_a_%d%s", number, suffix);
 
     const bool stopSign = withPassenger && nextFreePassenger() >= 0;
     if (stopSign) {
         bringPassenger(b, side);
-        name = format(side == Side::Right ? "bus_1_a_7%s" : "bus_1_a_7-2%s", suffix);
+        name = eng::format(side == Side::Right ? "bus_1_a_7%s" : "bus_1_a_7-2%s", suffix);
     }
 
     auto sprite = Sprite::createWithSpriteFrameName(name);
@@ -693,9 +683,9 @@ void GameBus::characterAnimation() {
 }
 
 int GameBus::playCallerVoice(int number) {
-    const std::string path = guestSet()
-                                 ? format("sound/eff_common_game2_%d.mp3", number)
-                                 : format("%ssound/snd_2_%d.mp3", resourceFolder.c_str(), number);
+    const std::string path =
+        guestSet() ? eng::format("sound/eff_common_game2_%d.mp3", number)
+                   : eng::format("%ssound/snd_2_%d.mp3", resourceFolder.c_str(), number);
     return playSound(path);
 }
 
@@ -777,7 +767,7 @@ bool GameBus::onRoadTouchBegan(Vec2 p) {
         resetSkeleton(roadAnimal.get());
         roadAnimal->setAnimation(1, "2", false);
         roadAnimal->setName("yes");
-        playSound(format("%ssound/snd_animal_%c.mp3", resourceFolder.c_str(), animalLetter));
+        playSound(eng::format("%ssound/snd_animal_%c.mp3", resourceFolder.c_str(), animalLetter));
         addSparkle(roadAnimal.get(), {70, 70}, 0.7f, roadAnimal->getParent(),
                    roadAnimal->getLocalZOrder() + 100);
         return true;
@@ -853,10 +843,11 @@ void GameBus::onTouchEnded(Touch* touch, Event* event) {
         object->setAnimation(2, "2", false);
     } else if (touchedObject == kTv) {
         const int programme = std::rand() % 4 + 2;
-        playSound(format("%ssound/snd_tv_%d.mp3", resourceFolder.c_str(), programme));
+        playSound(eng::format("%ssound/snd_tv_%d.mp3", resourceFolder.c_str(), programme));
         object->setAnimation(2, std::to_string(programme), false);
     } else if (touchedObject == kRadio) {
-        playSound(format("%ssound/snd_music_%d.mp3", resourceFolder.c_str(), std::rand() % 3 + 1));
+        playSound(
+            eng::format("%ssound/snd_music_%d.mp3", resourceFolder.c_str(), std::rand() % 3 + 1));
         object->setAnimation(2, "1", true);
         runAction(after(4.0f, [this, object] { endMusic(object); }));
     }
@@ -922,8 +913,8 @@ void GameBus::playGreeting() {
     static constexpr std::array<const char*, 4> kGreetings{"%snarr_game1_mugo_%d.mp3",
                                                            "%ssnd_hoki_%d.mp3", "%ssnd_bimo_%d.mp3",
                                                            "%snarr_game1_nelu_%d.mp3"};
-    const std::string path = format(kGreetings[static_cast<std::size_t>(busIndex())],
-                                    languageFolder().c_str(), std::rand() % 3 + 1);
+    const std::string path = eng::format(kGreetings[static_cast<std::size_t>(busIndex())],
+                                         languageFolder().c_str(), std::rand() % 3 + 1);
     soundIds.push_back(playSound(path));
 }
 
@@ -931,7 +922,7 @@ std::string GameBus::cardName(SkeletonNode* passenger) const {
     const int n = std::atoi(passenger->getName().c_str()) + 1;
     const int stageNumber = stage == 0 ? 1 : 2;
     const char* variant = guestSet() ? "_p.png" : snowCast() ? "_snow.png" : ".png";
-    return format("%d-%d%s", stageNumber, n, variant);
+    return eng::format("%d-%d%s", stageNumber, n, variant);
 }
 
 void GameBus::showCard(SkeletonNode* passenger) {

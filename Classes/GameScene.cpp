@@ -14,6 +14,7 @@
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MusicEngine.h"
+#include "engine/base/StringFormat.h"
 #include "engine/media/Files.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
@@ -55,10 +56,6 @@ eng::AudioEngine& audio() {
 eng::MusicEngine& music() {
     return eng::MusicEngine::shared();
 }
-Util& util() {
-    return *Util::getInstance();
-}
-
 // The opening and ending captions share their look.
 eng::RefPtr<eng::Label> makeCaption(const std::string& text) {
     auto label = eng::Label::createWithTTF(text, kCaptionFont, 36, {}, eng::TextHAlign::Center);
@@ -76,13 +73,6 @@ eng::RefPtr<eng::Sprite> makeTurningLight(eng::Vec2 position) {
     return light;
 }
 
-template <class... Args>
-std::string format(const char* pattern, Args... args) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, pattern, args...);
-    return buffer;
-}
-
 const char* busName(int bus) {
     static const char* const names[] = {"mugo", "hoky", "bimo", "nelu"};
     return bus >= 0 && bus < 4 ? names[bus] : names[0];
@@ -98,11 +88,11 @@ GameScene::CardScales GameScene::cardScales(int cardScaleIndex) {
 
 std::string GameScene::openingPictureName(int b, int t, int w) {
     if (b == 0 || b == 3) {
-        if (t == 1) return format("op_%d_%d_0.png", b, t);
-        return format("op_%d_%d_%d.png", b, t, w != 0 ? 1 : 0);
+        if (t == 1) return eng::format("op_%d_%d_0.png", b, t);
+        return eng::format("op_%d_%d_%d.png", b, t, w != 0 ? 1 : 0);
     }
-    if (t == 1) return format("op_%d_1_%d.png", b, w == 2 ? 1 : 0);
-    return format("op_%d_0_%d.png", b, w);
+    if (t == 1) return eng::format("op_%d_1_%d.png", b, w == 2 ? 1 : 0);
+    return eng::format("op_%d_0_%d.png", b, w);
 }
 
 std::string GameScene::endingPictureName(int b, int t, int w) {
@@ -110,9 +100,9 @@ std::string GameScene::endingPictureName(int b, int t, int w) {
     const char* colour = colours[b >= 0 && b < 4 ? b : 0];
     const char* time = t == 0 ? "day" : "night";
     if (b == 1 || b == 2)
-        return format("en/ed_%s_%s_%s.png", colour, time, w == 2 ? "cold" : "nor");
-    if (w != 0) return format("en/ed_%s_night.png", colour);
-    return format("en/ed_%s_%s.png", colour, time);
+        return eng::format("en/ed_%s_%s_%s.png", colour, time, w == 2 ? "cold" : "nor");
+    if (w != 0) return eng::format("en/ed_%s_night.png", colour);
+    return eng::format("en/ed_%s_%s.png", colour, time);
 }
 
 void GameScene::setLeaveSceneFactory(SceneFactory factory) {
@@ -155,7 +145,7 @@ bool GameScene::init() {
     frames.addSpriteFramesWithFile("img_effect.plist", "img_effect.png");
     visibleSize = eng::SceneManager::shared().getVisibleSize();
 
-    stringTable = TextTable::load(format("strings_game%s.xml", korean ? "" : "_en"));
+    stringTable = TextTable::load(eng::format("strings_game%s.xml", korean ? "" : "_en"));
 
     const std::string captions = eng::Files::shared().getStringFromFile(
         resourceFolder + (korean ? "strings.json" : "strings_en.json"));
@@ -295,8 +285,9 @@ void GameScene::removeSprite(eng::Node* node) {
 
 void GameScene::startNarration() {
     if (!openingNarrationPending) return;
-    const std::string path = format("%s%s", narrationFolder().c_str(),
-                                    format("narr_op_%s.mp3", busName(util().selectedBus)).c_str());
+    const std::string path =
+        eng::format("%s%s", narrationFolder().c_str(),
+                    eng::format("narr_op_%s.mp3", busName(util().selectedBus)).c_str());
     if (util().soundEnabled) audio().play2d(path, false, 1.0f);
 }
 
@@ -323,7 +314,7 @@ void GameScene::showGetItemPopup(eng::RefPtr<eng::SpriteFrame> frame, int id) {
     if (sound) music().setBackgroundMusicVolume(0.5f);
     if (id >= 0) {
         if (sound) {
-            audio().play2d(format("%scard_%d.mp3", resourceFolder.c_str(), id), false, 1.0f);
+            audio().play2d(eng::format("%scard_%d.mp3", resourceFolder.c_str(), id), false, 1.0f);
             audio().play2d("sound/game_base_3.mp3", false, 1.0f);
         }
         auto popup = eng::Layer::create();
@@ -478,8 +469,9 @@ void GameScene::initEndingScene() {
 }
 
 void GameScene::endingNarration() {
-    const std::string path = format("%s%s", narrationFolder().c_str(),
-                                    format("narr_ed_%s.mp3", busName(util().selectedBus)).c_str());
+    const std::string path =
+        eng::format("%s%s", narrationFolder().c_str(),
+                    eng::format("narr_ed_%s.mp3", busName(util().selectedBus)).c_str());
     soundIds.push_back(util().soundEnabled ? audio().play2d(path, false, 1.0f)
                                            : eng::AudioEngine::kInvalidId);
 }

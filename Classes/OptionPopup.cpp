@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CommonPopup.h"
+#include "GameFonts.h"
 #include "ScaleMenuItem.h"
 #include "Util.h"
 #include "engine/audio/AudioEngine.h"
@@ -15,9 +16,8 @@
 
 namespace {
 
-constexpr const char* kFolder = "common/img/popup/option/";
-constexpr const char* kFont = "common/font/nubbly.ttf";
-constexpr eng::Color4B kTextColor{72, 42, 20, 255};
+constexpr const char* kOptionFolder = "common/img/popup/option/";
+constexpr eng::Color4B kOptionTextColor{72, 42, 20, 255};
 
 struct Layout {
     const char* picture;
@@ -43,7 +43,7 @@ Layout layoutOf(OptionPopup::E_CATEGORY variant) {
 
 OptionPopup::OptionPopup(E_CATEGORY variant, Callback callback)
     : callback_(std::move(callback)),
-      panelPicture_(std::string(kFolder) + layoutOf(variant).picture),
+      panelPicture_(std::string(kOptionFolder) + layoutOf(variant).picture),
       variant_(variant) {
     makeBlockMenu();
     eng::Node* panel = getPanel();
@@ -78,7 +78,7 @@ void OptionPopup::makeBlockMenu() {
 void OptionPopup::createCloseButton() {
     const eng::Size panel = getPanel()->getContentSize();
     auto close =
-        eng::make<ScaleMenuItem>(std::string(kFolder) + "button_close.png",
+        eng::make<ScaleMenuItem>(std::string(kOptionFolder) + "button_close.png",
                                  [this](eng::Ref* sender) { callbackMenuButtons(sender); });
     close->setAnchorPoint({0.5f, 0.5f});
     close->setPosition(panel.width - 14, panel.height - 14);
@@ -99,22 +99,22 @@ void OptionPopup::addEntry(int index, float x) {
         text = korean ? "개인정보방침" : "Privacy Policy";
     }
     eng::Node* panel = getPanel();
-    auto picture = eng::Sprite::create(std::string(kFolder) + icon);
+    auto picture = eng::Sprite::create(std::string(kOptionFolder) + icon);
     picture->setAnchorPoint({0.5f, 0.5f});
     picture->setPosition(x, 203);
     picture->setName("icon");
     panel->addChild(picture, 2);
 
     auto button =
-        eng::make<ScaleMenuItem>(std::string(kFolder) + "button.png",
+        eng::make<ScaleMenuItem>(std::string(kOptionFolder) + "button.png",
                                  [this](eng::Ref* sender) { callbackMenuButtons(sender); });
     button->setAnchorPoint({0.5f, 0.5f});
     button->setPosition(x, 99);
     button->setTag(index);
     menu_->addItem(button);
 
-    auto label = eng::Label::createWithTTF(text, kFont, 22, {}, eng::TextHAlign::Center);
-    label->setTextColor(kTextColor);
+    auto label = eng::Label::createWithTTF(text, kGameFont, 22, {}, eng::TextHAlign::Center);
+    label->setTextColor(kOptionTextColor);
     label->setAnchorPoint({0.5f, 0.5f});
     label->setName("label");
     const eng::Size size = button->getContentSize();

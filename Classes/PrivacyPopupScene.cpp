@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "GameFonts.h"
 #include "MainScene.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
@@ -17,14 +18,13 @@
 
 namespace {
 
-constexpr const char* kFolder = "common/img/popup/privacy/";
-constexpr const char* kFont = "common/font/nubbly.ttf";
-constexpr eng::Color4B kTextColor{73, 42, 21, 255};
+constexpr const char* kPrivacyFolder = "common/img/popup/privacy/";
+constexpr eng::Color4B kPrivacyTextColor{73, 42, 21, 255};
 constexpr float kTermsRowY = 165;  // rows and their parts sit this far below the panel top
 constexpr float kPrivacyRowY = 253;
 
 std::string picture(const char* name) {
-    return std::string(kFolder) + name;
+    return std::string(kPrivacyFolder) + name;
 }
 
 // The consent is built in Korean only for a stored 1; anything else is English.
@@ -34,9 +34,9 @@ bool isKoreanBuild() {
 
 eng::RefPtr<eng::Label> makeLabel(const char* text, float size, eng::TextHAlign align) {
     eng::TextStyle style;
-    style.textColor = kTextColor;
+    style.textColor = kPrivacyTextColor;
     style.hAlign = align;
-    return eng::Label::create(text, kFont, size, style);
+    return eng::Label::create(text, kGameFont, size, style);
 }
 
 eng::RefPtr<eng::Sprite> placed(const std::string& file, eng::Vec2 at, bool visible = true) {

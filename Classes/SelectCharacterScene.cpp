@@ -46,10 +46,6 @@ eng::RefPtr<eng::SkeletonNode> makeSkeleton(const std::string& base) {
     return eng::SkeletonNode::create(base + ".json", base + ".atlas", 1.0f);
 }
 
-Util& util() {
-    return *Util::getInstance();
-}
-
 eng::AudioEngine& audio() {
     return eng::AudioEngine::shared();
 }

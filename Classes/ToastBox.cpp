@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "GameFonts.h"
 #include "MyMenuItem.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
@@ -15,15 +16,14 @@
 
 namespace {
 
-constexpr const char* kFont = "common/font/nubbly.ttf";
-constexpr eng::Color4B kTextColor{72, 42, 20, 255};
+constexpr eng::Color4B kToastTextColor{72, 42, 20, 255};
 constexpr float kWrapWidth = 600;
 constexpr float kButtonTextSize = 23;
 constexpr int kShieldMenus = 8;  // one per finger that may rest on the window
 
 eng::RefPtr<eng::Label> makeLabel(const std::string& text, float size) {
-    auto label = eng::Label::createWithTTF(text, kFont, size, {}, eng::TextHAlign::Center);
-    label->setTextColor(kTextColor);
+    auto label = eng::Label::createWithTTF(text, kGameFont, size, {}, eng::TextHAlign::Center);
+    label->setTextColor(kToastTextColor);
     return label;
 }
 

@@ -12,7 +12,7 @@ Util* Util::s_player = nullptr;
 namespace {
 
 // Owns the instance behind s_player; it outlives every scene of the process.
-std::unique_ptr<Util>& instanceHolder() {
+std::unique_ptr<Util>& sharedUtil() {
     static std::unique_ptr<Util> holder;
     return holder;
 }
@@ -25,14 +25,14 @@ eng::SettingsStore& store() {
 
 Util* Util::getInstance() {
     if (!s_player) {
-        instanceHolder() = std::make_unique<Util>();
-        s_player = instanceHolder().get();
+        sharedUtil() = std::make_unique<Util>();
+        s_player = sharedUtil().get();
     }
     return s_player;
 }
 
 void Util::resetInstance() {
-    instanceHolder().reset();
+    sharedUtil().reset();
     s_player = nullptr;
 }
 

@@ -93,3 +93,8 @@ class Util {
 
     static Util* s_player;
 };
+
+// The shared instance, for scene code that reads and writes it on every other line.
+inline Util& util() {
+    return *Util::getInstance();
+}

@@ -4,7 +4,7 @@ namespace eng {
 
 namespace {
 
-std::unique_ptr<AudioEngine>& instance() {
+std::unique_ptr<AudioEngine>& sharedAudioEngine() {
     static std::unique_ptr<AudioEngine> engine;
     return engine;
 }
@@ -12,12 +12,12 @@ std::unique_ptr<AudioEngine>& instance() {
 }  // namespace
 
 AudioEngine& AudioEngine::shared() {
-    if (!instance()) instance() = std::make_unique<AudioEngine>();
-    return *instance();
+    if (!sharedAudioEngine()) sharedAudioEngine() = std::make_unique<AudioEngine>();
+    return *sharedAudioEngine();
 }
 
 void AudioEngine::resetShared() {
-    instance().reset();
+    sharedAudioEngine().reset();
 }
 
 AudioEngine::AudioEngine() : voices_("AudioEngine") {}

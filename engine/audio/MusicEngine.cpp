@@ -9,7 +9,7 @@ namespace eng {
 
 namespace {
 
-std::unique_ptr<MusicEngine>& instance() {
+std::unique_ptr<MusicEngine>& sharedMusicEngine() {
     static std::unique_ptr<MusicEngine> engine;
     return engine;
 }
@@ -17,12 +17,12 @@ std::unique_ptr<MusicEngine>& instance() {
 }  // namespace
 
 MusicEngine& MusicEngine::shared() {
-    if (!instance()) instance() = std::make_unique<MusicEngine>();
-    return *instance();
+    if (!sharedMusicEngine()) sharedMusicEngine() = std::make_unique<MusicEngine>();
+    return *sharedMusicEngine();
 }
 
 void MusicEngine::resetShared() {
-    instance().reset();
+    sharedMusicEngine().reset();
 }
 
 MusicEngine::MusicEngine() : effects_("MusicEngine") {}

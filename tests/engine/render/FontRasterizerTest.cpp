@@ -11,15 +11,14 @@
 #include "engine/media/Files.h"
 #include "engine/media/FontCache.h"
 #include "engine/media/FontRasterizer.h"
+#include "tests/support/SystemFont.h"
 
 using namespace eng;
 
 namespace {
 
-const char* kFont = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
-
 RefPtr<Font> font(int size = 24) {
-    return FontCache::shared().font(kFont, size);
+    return FontCache::shared().font(testsupport::kSystemFont, size);
 }
 
 TextImage draw(const std::string& text, const TextStyle& style, TextLayout* layoutOut = nullptr) {
@@ -56,7 +55,7 @@ TEST(FontRasterizer, OneLineIsAsWideAsTheFaceDrawsItAndOneLineTall) {
     ASSERT_TRUE(f);
     TextLayout l = FontRasterizer::layout(*f, "Hello bus", {});
     int w = 0, h = 0;
-    TTF_Font* raw = TTF_OpenFont(kFont, 24);
+    TTF_Font* raw = TTF_OpenFont(testsupport::kSystemFont, 24);
     TTF_SizeUTF8(raw, "Hello bus", &w, &h);
     TTF_CloseFont(raw);
     EXPECT_NEAR(l.width, w, 2);
@@ -167,7 +166,8 @@ TEST(FontRasterizer, DecodesUtf8AndReplacesBrokenBytes) {
 }
 
 TEST(FontCache, SharesFacesAndLogsAMissingFontOnce) {
-    EXPECT_EQ(FontCache::shared().font(kFont, 30).get(), FontCache::shared().font(kFont, 30).get());
+    EXPECT_EQ(FontCache::shared().font(testsupport::kSystemFont, 30).get(),
+              FontCache::shared().font(testsupport::kSystemFont, 30).get());
     LogCapture capture;
     EXPECT_EQ(FontCache::shared().font("no/such/font.ttf", 30).get(), nullptr);
     EXPECT_EQ(capture.lines().size(), 1u);
@@ -194,7 +194,7 @@ TEST(FontRasterizer, GlyphByGlyphDrawingMatchesTheFacesOwnLine) {
     for (const char* text : {"Bus Ride home", "버스를 타요 jump!"}) {
         TextStyle style;
         TextImage ours = draw(text, style);
-        TTF_Font* raw = TTF_OpenFont(kFont, 24);
+        TTF_Font* raw = TTF_OpenFont(testsupport::kSystemFont, 24);
         SDL_Surface* line = TTF_RenderUTF8_Blended(raw, text, SDL_Color{255, 255, 255, 255});
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(line, SDL_PIXELFORMAT_RGBA32, 0);
         ASSERT_NEAR(ours.width, rgba->w, 2) << text;

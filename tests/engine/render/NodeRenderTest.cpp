@@ -19,13 +19,14 @@
 #include "engine/media/TextureCache.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/scene/ImageMenuItem.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
-#include "engine/scene/ImageMenuItem.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Sprite.h"
+#include "tests/support/SystemFont.h"
 
 using namespace eng;
 
@@ -33,7 +34,6 @@ namespace {
 
 const Color4B kClear{0, 0, 0, 255};
 const Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
-const char* kFont = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
 
 class NodeRender : public ::testing::Test {
   protected:
@@ -392,13 +392,14 @@ TEST_F(NodeRender, MenuItemFadesWithItsMenu) {
 }
 
 TEST_F(NodeRender, LabelIsAsBigAsItsTextAndWrapsAtItsWidth) {
-    auto one = Label::createWithTTF("Bus", kFont, 30);
+    auto one = Label::createWithTTF("Bus", testsupport::kSystemFont, 30);
     const Size single = one->getContentSize();
     EXPECT_GT(single.width, 30);
     EXPECT_LT(single.width, 90);
     EXPECT_GT(single.height, 25);
-    auto wrapped = Label::createWithTTF("the red bus and the blue bus stop at the park", kFont, 30,
-                                        Size(200, 0), TextHAlign::Center);
+    auto wrapped =
+        Label::createWithTTF("the red bus and the blue bus stop at the park",
+                             testsupport::kSystemFont, 30, Size(200, 0), TextHAlign::Center);
     EXPECT_EQ(wrapped->getContentSize().width, 200);
     EXPECT_GE(wrapped->getStringNumLines(), 3);
     EXPECT_GE(wrapped->getContentSize().height, 3 * single.height);
@@ -418,7 +419,7 @@ TEST_F(NodeRender, LabelIsAsBigAsItsTextAndWrapsAtItsWidth) {
 }
 
 TEST_F(NodeRender, LabelOutlineAndShadowAreDrawn) {
-    auto label = Label::createWithTTF("버스 Bus", kFont, 36);
+    auto label = Label::createWithTTF("버스 Bus", testsupport::kSystemFont, 36);
     label->setTextColor({255, 255, 255, 255});
     label->enableOutline(kRed, 2);
     label->enableShadow(kBlue, Size(0, -3));
@@ -442,9 +443,10 @@ TEST_F(NodeRender, LabelMadeFromAStyleMatchesOneMadeStepByStep) {
     style.shadowOffset = {0, -3};
     style.additionalKerning = -1;
     style.lineHeight = 45;
-    auto whole = Label::create("a caption that wraps over lines", kFont, 36, style);
-    auto steps = Label::createWithTTF("a caption that wraps over lines", kFont, 36, {150, 0},
-                                      TextHAlign::Center);
+    auto whole =
+        Label::create("a caption that wraps over lines", testsupport::kSystemFont, 36, style);
+    auto steps = Label::createWithTTF("a caption that wraps over lines", testsupport::kSystemFont,
+                                      36, {150, 0}, TextHAlign::Center);
     steps->setTextColor({10, 20, 30, 255});
     steps->enableOutline({0, 0, 0, 255}, 2);
     steps->enableShadow({0, 0, 0, 255}, {0, -3});
@@ -476,7 +478,7 @@ TEST(LabelPicture, IsMadeOnceAndRemadeOnlyWhenTextOrStyleChange) {
     auto& sm = SceneManager::shared();
     sm.setRenderer(&renderer);
     auto scene = Scene::create();
-    auto label = Label::createWithTTF("one", kFont, 20);
+    auto label = Label::createWithTTF("one", testsupport::kSystemFont, 20);
     scene->addChild(label);
     sm.runWithScene(scene);
     auto shown = [&]() -> RefPtr<Texture> {
