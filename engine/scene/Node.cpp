@@ -372,8 +372,9 @@ std::size_t Node::getNumberOfRunningActions() const {
 // --- updates and timers ----------------------------------------------------------------
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    scheduler_->scheduleUpdate(
-        this, priority, [this](float dt) { update(dt); }, !running_ || paused_);
+    scheduler_->scheduleUpdateFunction(
+        this, priority, [](Ref* self, float dt) { static_cast<Node*>(self)->update(dt); },
+        !running_ || paused_);
 }
 
 void Node::unscheduleUpdate() {

@@ -38,7 +38,8 @@ Scheduler::Entry* Scheduler::find(Ref* target) const {
 
 Scheduler::Entry& Scheduler::entryFor(Ref* target) {
     if (Entry* e = find(target)) return *e;
-    entries_.push_back(std::make_unique<Entry>());
+    entries_.emplace_back(std::pmr::polymorphic_allocator<Entry>(&pool_).new_object<Entry>(),
+                          EntryDelete{&pool_});
     Entry* e = entries_.back().get();
     e->target = target;
     e->seq = ++nextSeq_;
@@ -54,6 +55,17 @@ void Scheduler::removeEntryIfEmpty(Entry* e) {
     byTarget_.erase(e->target);
     updatesDirty_ = true;
     garbage_ = true;
+    refreshSlot(*e);
+}
+
+bool Scheduler::updateRuns(const Entry& e) const {
+    return !e.dead && !e.paused && e.hasUpdate && !e.updateDead &&
+           (!ticking_ || e.updateOrder <= tickOrder_);
+}
+
+void Scheduler::refreshSlot(const Entry& e) {
+    if (e.slot < updates_.size() && updates_[e.slot].entry == &e)
+        updates_[e.slot].target = updateRuns(e) ? e.target : nullptr;
 }
 
 void Scheduler::noteTimerEntry(Entry& e) {
@@ -65,6 +77,17 @@ void Scheduler::noteTimerEntry(Entry& e) {
 
 void Scheduler::scheduleUpdate(Ref* target, int priority, Callback callback, bool paused) {
     if (!target || !callback) return;
+    setUpdate(target, priority, nullptr, std::move(callback), paused);
+}
+
+void Scheduler::scheduleUpdateFunction(Ref* target, int priority, UpdateFunction function,
+                                       bool paused) {
+    if (!target || !function) return;
+    setUpdate(target, priority, function, nullptr, paused);
+}
+
+void Scheduler::setUpdate(Ref* target, int priority, UpdateFunction function, Callback callback,
+                          bool paused) {
     Entry& e = entryFor(target);
     if (!e.hasUpdate || e.updateDead) e.paused = e.paused || paused;
     e.hasUpdate = true;
@@ -74,7 +97,9 @@ void Scheduler::scheduleUpdate(Ref* target, int priority, Callback callback, boo
     // The tick may be inside the callback being replaced: keep it alive until the tick ends.
     if (ticking_ && e.update) retired_.push_back(std::move(e.update));
     e.update = std::move(callback);
+    e.updateFunction = function;
     updatesDirty_ = true;
+    refreshSlot(e);
 }
 
 void Scheduler::unscheduleUpdate(Ref* target) {
@@ -83,6 +108,7 @@ void Scheduler::unscheduleUpdate(Ref* target) {
     e->updateDead = true;
     updatesDirty_ = true;
     garbage_ = true;
+    refreshSlot(*e);
     removeEntryIfEmpty(e);
 }
 
@@ -108,6 +134,7 @@ void Scheduler::schedule(Callback callback, Ref* target, const std::string& key,
     e.timers.push_back(std::move(t));
     noteTimerEntry(e);
     e.paused = e.paused || paused;
+    refreshSlot(e);
 }
 
 void Scheduler::scheduleOnce(Callback callback, Ref* target, const std::string& key, float delay,
@@ -137,6 +164,7 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
     for (auto& t : e->timers) t->dead = true;
     e->paused = false;
     garbage_ = true;
+    refreshSlot(*e);
     removeEntryIfEmpty(e);
 }
 
@@ -148,13 +176,17 @@ void Scheduler::unscheduleAll() {
 }
 
 void Scheduler::pauseTarget(Ref* target) {
-    if (target) entryFor(target).paused = true;
+    if (!target) return;
+    Entry& e = entryFor(target);
+    e.paused = true;
+    refreshSlot(e);
 }
 
 void Scheduler::resumeTarget(Ref* target) {
     Entry* e = find(target);
     if (!e) return;
     e->paused = false;
+    refreshSlot(*e);
     removeEntryIfEmpty(e);
 }
 
@@ -168,6 +200,7 @@ std::vector<Ref*> Scheduler::pauseAllTargets() {
     for (auto& e : entries_) {
         if (e->dead || e->paused) continue;
         e->paused = true;
+        refreshSlot(*e);
         paused.push_back(e->target);
     }
     return paused;
@@ -179,13 +212,23 @@ void Scheduler::resumeTargets(const std::vector<Ref*>& targets) {
 
 void Scheduler::sortUpdatesIfNeeded() {
     if (!updatesDirty_) return;
-    updates_.clear();
-    for (auto& e : entries_)
-        if (!e->dead && e->hasUpdate && !e->updateDead) updates_.push_back(e.get());
-    std::sort(updates_.begin(), updates_.end(), [](const Entry* a, const Entry* b) {
+    // The old slots may name entries already freed: only the live entries are looked at.
+    std::vector<Entry*> listed;
+    listed.reserve(entries_.size());
+    for (auto& e : entries_) {
+        e->slot = kNoSlot;
+        if (!e->dead && e->hasUpdate && !e->updateDead) listed.push_back(e.get());
+    }
+    std::sort(listed.begin(), listed.end(), [](const Entry* a, const Entry* b) {
         return a->priority != b->priority ? a->priority < b->priority
                                           : a->updateOrder < b->updateOrder;
     });
+    updates_.clear();
+    updates_.reserve(listed.size());
+    for (Entry* e : listed) {
+        e->slot = updates_.size();
+        updates_.push_back({updateRuns(*e) ? e->target : nullptr, e->updateFunction, e});
+    }
     updatesDirty_ = false;
 }
 
@@ -225,21 +268,25 @@ void Scheduler::update(float dt) {
         timerOrderDirty_ = false;
     }
     ticking_ = true;
-    const std::uint64_t tickOrder = nextOrder_;
+    const std::uint64_t tickOrder = tickOrder_ = nextOrder_;
+    const float scaledDt = static_cast<float>(scaled);
 
+    // Nothing resizes updates_ while ticking; changes during the tick only clear targets.
     const std::size_t updateCount = updates_.size();
-    // Entries and their targets are separate allocations: load them a few entries ahead,
-    // each target once its entry has arrived.
+    // The targets are separate allocations: start loading one a few slots ahead.
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < updateCount; ++i) {
-        if (i + 2 * kAhead < updateCount) __builtin_prefetch(updates_[i + 2 * kAhead]);
-        if (i + kAhead < updateCount) __builtin_prefetch(updates_[i + kAhead]->target);
-        Entry* e = updates_[i];
-        if (e->dead || e->paused || !e->hasUpdate || e->updateDead || e->updateOrder > tickOrder)
-            continue;
-        KeepAlive keep(e->target);
+        if (i + kAhead < updateCount)
+            if (Ref* next = updates_[i + kAhead].target) __builtin_prefetch(next);
+        const UpdateSlot& slot = updates_[i];
+        Ref* target = slot.target;
+        if (!target) continue;
+        KeepAlive keep(target);
         // Entries live until collectGarbage; a replaced callback waits in retired_.
-        e->update(static_cast<float>(scaled));
+        if (slot.function)
+            slot.function(target, scaledDt);
+        else
+            slot.entry->update(scaledDt);
     }
 
     // Entries that get their first timer now are appended past this count.
@@ -268,6 +315,7 @@ void Scheduler::collectGarbage() {
             e->hasUpdate = false;
             e->updateDead = false;
             e->update = nullptr;
+            e->updateFunction = nullptr;
         }
         if (!e->paused && !e->hasUpdate && ts.empty()) {
             e->dead = true;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,9 @@ class Scheduler {
   public:
     // dt in seconds, already multiplied by the time scale.
     using Callback = std::function<void(float dt)>;
+    // A per-frame update as a plain function of its target: called without a std::function
+    // (a node's own update; thousands of them run every frame).
+    using UpdateFunction = void (*)(Ref* target, float dt);
     static constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max();
     // Priority of engine systems that must run before every other update (the action manager).
     static constexpr int kSystemPriority = std::numeric_limits<int>::min();
@@ -37,6 +41,9 @@ class Scheduler {
     // One update per frame for a target. Lower priorities run first; equal priorities keep
     // the order of scheduling. Scheduling again replaces the callback and priority.
     void scheduleUpdate(Ref* target, int priority, Callback callback, bool paused = false);
+    // The same with a plain function; either kind replaces the other.
+    void scheduleUpdateFunction(Ref* target, int priority, UpdateFunction function,
+                                bool paused = false);
     void unscheduleUpdate(Ref* target);
     bool hasUpdate(Ref* target) const;
 
@@ -85,29 +92,55 @@ class Scheduler {
         std::uint64_t order = 0;  // scheduled during a tick: waits for the next one
         bool dead = false;
     };
+    static constexpr std::size_t kNoSlot = std::numeric_limits<std::size_t>::max();
     struct Entry {
         Ref* target = nullptr;
         bool paused = false;
         bool dead = false;
-        // Update (if any).
+        // Update (if any): a plain function, or else the callback.
         bool hasUpdate = false;
         bool updateDead = false;
         int priority = 0;
         bool inTimerList = false;
         std::uint64_t updateOrder = 0;
-        std::uint64_t seq = 0;  // order of first use, which timers run in
+        std::uint64_t seq = 0;       // order of first use, which timers run in
+        std::size_t slot = kNoSlot;  // in updates_, while listed there
+        UpdateFunction updateFunction = nullptr;
         Callback update;
         std::vector<std::unique_ptr<Timer>> timers;
     };
+    // What the per-frame walk reads, one record per update in run order, so the walk stays
+    // in one array and never reaches into the entries. target is null while the update must
+    // not run (paused, removed, or replaced during this tick).
+    struct UpdateSlot {
+        Ref* target;
+        UpdateFunction function;  // null: the entry's callback
+        Entry* entry;
+    };
+    // Entries come from a pool of their own, not from between the targets' allocations.
+    struct EntryDelete {
+        std::pmr::memory_resource* pool;
+        void operator()(Entry* e) const {
+            std::pmr::polymorphic_allocator<Entry>(pool).delete_object(e);
+        }
+    };
+    using EntryPtr = std::unique_ptr<Entry, EntryDelete>;
 
     Entry& entryFor(Ref* target);
     Entry* find(Ref* target) const;
     void removeEntryIfEmpty(Entry* e);
+    void setUpdate(Ref* target, int priority, UpdateFunction function, Callback callback,
+                   bool paused);
+    // Brings the entry's slot in line with the entry (after a pause, removal or replacement).
+    void refreshSlot(const Entry& e);
+    bool updateRuns(const Entry& e) const;
     void sortUpdatesIfNeeded();
     void collectGarbage();
     void runTimers(Entry& e, double dt, std::uint64_t tickOrder);
     void noteTimerEntry(Entry& e);
 
+    // Declared first: outlives everything allocated from it.
+    std::pmr::unsynchronized_pool_resource pool_;
     float timeScale_ = 1.0f;
     bool ticking_ = false;
     bool updatesDirty_ = false;
@@ -115,9 +148,10 @@ class Scheduler {
     bool timerOrderDirty_ = false;  // timerEntries_ needs sorting by seq
     std::uint64_t nextOrder_ = 0;
     std::uint64_t nextSeq_ = 0;
-    std::vector<std::unique_ptr<Entry>> entries_;  // in order of first use
-    std::unordered_map<Ref*, Entry*> byTarget_;
-    std::vector<Entry*> updates_;       // sorted by (priority, order)
+    std::uint64_t tickOrder_ = 0;  // while ticking: updates scheduled later wait for the next tick
+    std::vector<EntryPtr> entries_;  // in order of first use
+    std::pmr::unordered_map<Ref*, Entry*> byTarget_{&pool_};
+    std::vector<UpdateSlot> updates_;   // sorted by (priority, order)
     std::vector<Entry*> timerEntries_;  // entries that have had timers, by seq
     // Callbacks replaced while the tick runs them: freed once the tick is over.
     std::vector<Callback> retired_;

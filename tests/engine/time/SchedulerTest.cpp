@@ -259,3 +259,76 @@ TEST(Scheduler, TimersRunInTheOrderTheirTargetsWereFirstUsedAndComeBackAfterEndi
     EXPECT_EQ(ran, (std::vector<std::string>{"once", "again"}));
     EXPECT_EQ(s.targetCount(), 0u);
 }
+
+namespace {
+
+// What the plain-function updates below write, in call order.
+std::vector<std::string>* g_ran = nullptr;
+
+struct Named : Target {
+    std::string name;
+    eng::Scheduler* scheduler = nullptr;
+    std::function<void()> onUpdate;
+};
+
+void namedUpdate(eng::Ref* target, float) {
+    auto* n = static_cast<Named*>(target);
+    g_ran->push_back(n->name);
+    if (n->onUpdate) n->onUpdate();
+}
+
+eng::RefPtr<Named> named(const std::string& name) {
+    auto n = eng::make<Named>();
+    n->name = name;
+    return n;
+}
+
+}  // namespace
+
+TEST(Scheduler, PlainFunctionUpdatesKeepOrderPauseAndRemovalLikeCallbacks) {
+    eng::Scheduler s;
+    std::vector<std::string> ran;
+    g_ran = &ran;
+    auto a = named("a"), b = named("b"), c = named("c");
+    eng::RefPtr<Named> d = named("d");
+    d->onDestroy = [&s, raw = d.get()] { s.unscheduleAllForTarget(raw); };
+    s.scheduleUpdateFunction(a, 0, namedUpdate);
+    s.scheduleUpdate(b, 0, [&](float) { ran.push_back("b-callback"); });
+    s.scheduleUpdateFunction(c, -1, namedUpdate);
+    s.scheduleUpdateFunction(d, 5, namedUpdate);
+    s.update(kFrame);
+    EXPECT_EQ(ran, (std::vector<std::string>{"c", "a", "b-callback", "d"}));
+
+    // During one tick: c pauses a, turns b's callback into a function (next tick), and
+    // destroys d.
+    ran.clear();
+    c->onUpdate = [&] {
+        s.pauseTarget(a);
+        s.scheduleUpdateFunction(b, 0, namedUpdate);
+        d = nullptr;
+        c->onUpdate = nullptr;
+    };
+    s.update(kFrame);
+    EXPECT_EQ(ran, (std::vector<std::string>{"c"}));
+    ran.clear();
+    s.resumeTarget(a);
+    s.update(kFrame);
+    EXPECT_EQ(ran, (std::vector<std::string>{"c", "a", "b"}));
+
+    // A function update that removes itself runs once; rescheduling brings it back.
+    ran.clear();
+    a->onUpdate = [&] { s.unscheduleUpdate(a); };
+    frames(s, 2);
+    EXPECT_EQ(ran, (std::vector<std::string>{"c", "a", "b", "c", "b"}));
+    EXPECT_FALSE(s.hasUpdate(a));
+    a->onUpdate = nullptr;
+    s.scheduleUpdateFunction(a, -2, namedUpdate, true);  // starts paused
+    ran.clear();
+    s.update(kFrame);
+    EXPECT_EQ(ran, (std::vector<std::string>{"c", "b"}));
+    s.resumeTarget(a);
+    ran.clear();
+    s.update(kFrame);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "c", "b"}));
+    g_ran = nullptr;
+}
