@@ -35,6 +35,7 @@ function(busride_tests name dir label)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     BUSRIDE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BUSRIDE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  busride_unoptimised_test_sources(${name})
   include(GoogleTest)
   # Tests keep their default writable paths inside the build tree, never in the user's
   # real data directory (./test empties it before each run).
@@ -42,4 +43,12 @@ function(busride_tests name dir label)
     PROPERTIES LABELS ${label} TIMEOUT 120
       ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()
+
+# Under the sanitizers only the code under test is optimised: test sources (long expanded
+# assertion macros) compile in half the time at -O0 and run nearly as fast.
+function(busride_unoptimised_test_sources name)
+  if(BUSRIDE_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
 endfunction()
