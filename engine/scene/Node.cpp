@@ -21,19 +21,46 @@ RefPtr<Node> Node::create() {
 }
 
 Node::Node()
-    : scheduler_(&SceneManager::shared().getScheduler()),
-      actionManager_(&SceneManager::shared().getActionManager()),
-      dispatcher_(&SceneManager::shared().getEventDispatcher()),
-      generation_(SceneManager::sharedGeneration()) {}
+    : manager_(&SceneManager::shared()),
+      generation_(static_cast<std::uint32_t>(SceneManager::sharedGeneration())) {}
 
 Node::~Node() {
     // A node that outlived its scene manager (held past a test's reset) has nothing left there.
-    if (generation_ == SceneManager::sharedGeneration()) {
-        actionManager_->removeAllActionsFromTarget(this);
-        scheduler_->unscheduleAllForTarget(this);
-        dispatcher_->removeEventListenersForTarget(this);
+    if (managerAlive()) {
+        getActionManager().removeAllActionsFromTarget(this);
+        getScheduler().unscheduleAllForTarget(this);
+        getEventDispatcher().removeEventListenersForTarget(this);
     }
     for (auto& c : children_) c->parent_ = nullptr;
+}
+
+bool Node::managerAlive() const {
+    const std::uint64_t shared = SceneManager::sharedGeneration();
+    return shared != 0 && generation_ == static_cast<std::uint32_t>(shared);
+}
+
+Scheduler& Node::getScheduler() const {
+    return manager_->getScheduler();
+}
+ActionManager& Node::getActionManager() const {
+    return manager_->getActionManager();
+}
+EventDispatcher& Node::getEventDispatcher() const {
+    return manager_->getEventDispatcher();
+}
+
+const std::string& Node::getName() const {
+    static const std::string unnamed;
+    return name_ ? *name_ : unnamed;
+}
+
+void Node::setName(const std::string& name) {
+    if (name.empty())
+        name_.reset();
+    else if (name_)
+        *name_ = name;
+    else
+        name_ = std::make_unique<std::string>(name);
 }
 
 // --- tree ------------------------------------------------------------------------------
@@ -133,7 +160,7 @@ Node* Node::getChildByTag(int tag) const {
 
 Node* Node::getChildByName(const std::string& name) const {
     for (auto& c : children_)
-        if (c->name_ == name) return c.get();
+        if (c->getName() == name) return c.get();
     return nullptr;
 }
 
@@ -152,8 +179,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     childrenSorted_ = false;
 }
 
-void Node::sortAllChildren() {
-    if (childrenSorted_) return;
+void Node::sortChildrenByZ() {
     std::stable_sort(
         children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
             return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
@@ -163,11 +189,6 @@ void Node::sortAllChildren() {
 }
 
 // --- geometry --------------------------------------------------------------------------
-
-void Node::setPosition(const Vec2& p) {
-    position_ = p;
-    transformDirty_ = true;
-}
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     anchorPoint_ = anchor;
@@ -194,11 +215,6 @@ void Node::setScale(float sx, float sy) {
     transformDirty_ = true;
 }
 
-void Node::setRotation(float degrees) {
-    rotation_ = degrees;
-    transformDirty_ = true;
-}
-
 void Node::setSkewX(float degrees) {
     skewX_ = degrees;
     transformDirty_ = true;
@@ -209,8 +225,7 @@ void Node::setSkewY(float degrees) {
     transformDirty_ = true;
 }
 
-const Affine& Node::getNodeToParentTransform() const {
-    if (!transformDirty_) return transform_;
+const Affine& Node::computeNodeToParentTransform() const {
     const Vec2 anchor = getAnchorPointInPoints();
     Vec2 pos = position_;
     if (ignoreAnchorForPosition_) pos += anchor;
@@ -219,11 +234,14 @@ const Affine& Node::getNodeToParentTransform() const {
     if (skewX_ != 0 || skewY_ != 0) {
         Affine skew{1, std::tan(skewY_ * kPi / 180.0f), std::tan(skewX_ * kPi / 180.0f), 1, 0, 0};
         m = skew * m;
+        if (rotation_ != 0) m = Affine::rotationDegrees(rotation_) * m;
+    } else if (rotation_ != 0) {
+        // rotate * scale written out: the same values without multiplying the zeros.
+        const Affine r = Affine::rotationDegrees(rotation_);
+        m = {r.a * scaleX_, r.b * scaleX_, r.c * scaleY_, r.d * scaleY_, 0, 0};
     }
-    if (rotation_ != 0) m = Affine::rotationDegrees(rotation_) * m;
-    m = m * Affine::translation(-anchor.x, -anchor.y);
-    m.tx += pos.x;
-    m.ty += pos.y;
+    m.tx = pos.x - (m.a * anchor.x + m.c * anchor.y);
+    m.ty = pos.y - (m.b * anchor.x + m.d * anchor.y);
     transform_ = m;
     transformDirty_ = false;
     return transform_;
@@ -258,14 +276,14 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
 
 // --- look ------------------------------------------------------------------------------
 
-std::uint8_t Node::getDisplayedOpacity() const {
+std::uint8_t Node::cascadedOpacity() const {
     unsigned o = opacity_;
     for (const Node* p = parent_; p && p->cascadeOpacity_; p = p->parent_)
         o = o * p->opacity_ / 255;
     return static_cast<std::uint8_t>(o);
 }
 
-Color3B Node::getDisplayedColor() const {
+Color3B Node::cascadedColor() const {
     unsigned r = color_.r, g = color_.g, b = color_.b;
     for (const Node* p = parent_; p && p->cascadeColor_; p = p->parent_) {
         r = r * p->color_.r / 255;
@@ -292,6 +310,10 @@ void prefetchForVisit(const Node* n) {
 void Node::visit(Renderer& renderer, const Affine& parentToPixels) {
     if (!visible_) return;
     const Affine toPixels = parentToPixels * getNodeToParentTransform();
+    if (children_.empty()) {
+        draw(renderer, toPixels);
+        return;
+    }
     sortAllChildren();
     // Children are separate allocations: start loading one a few places ahead of its visit.
     constexpr std::size_t kAhead = 8;
@@ -346,39 +368,39 @@ void Node::cleanup() {
 
 Action* Node::runAction(RefPtr<Action> action) {
     Action* a = action.get();
-    actionManager_->addAction(std::move(action), this, !running_ || paused_);
+    getActionManager().addAction(std::move(action), this, !running_ || paused_);
     return a;
 }
 
 void Node::stopAction(Action* action) {
-    actionManager_->removeAction(action);
+    getActionManager().removeAction(action);
 }
 void Node::stopActionByTag(int tag) {
-    actionManager_->removeActionByTag(tag, this);
+    getActionManager().removeActionByTag(tag, this);
 }
 void Node::stopAllActionsByTag(int tag) {
-    actionManager_->removeAllActionsByTag(tag, this);
+    getActionManager().removeAllActionsByTag(tag, this);
 }
 void Node::stopAllActions() {
-    actionManager_->removeAllActionsFromTarget(this);
+    getActionManager().removeAllActionsFromTarget(this);
 }
 Action* Node::getActionByTag(int tag) const {
-    return actionManager_->getActionByTag(tag, const_cast<Node*>(this));
+    return getActionManager().getActionByTag(tag, const_cast<Node*>(this));
 }
 std::size_t Node::getNumberOfRunningActions() const {
-    return actionManager_->getNumberOfRunningActionsInTarget(const_cast<Node*>(this));
+    return getActionManager().getNumberOfRunningActionsInTarget(const_cast<Node*>(this));
 }
 
 // --- updates and timers ----------------------------------------------------------------
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    scheduler_->scheduleUpdateFunction(
+    getScheduler().scheduleUpdateFunction(
         this, priority, [](Ref* self, float dt) { static_cast<Node*>(self)->update(dt); },
         !running_ || paused_);
 }
 
 void Node::unscheduleUpdate() {
-    scheduler_->unscheduleUpdate(this);
+    getScheduler().unscheduleUpdate(this);
 }
 
 void Node::schedule(Scheduler::Callback callback, float interval, const std::string& key) {
@@ -387,34 +409,34 @@ void Node::schedule(Scheduler::Callback callback, float interval, const std::str
 
 void Node::schedule(Scheduler::Callback callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    scheduler_->schedule(std::move(callback), this, key, interval, repeat, delay,
-                         !running_ || paused_);
+    getScheduler().schedule(std::move(callback), this, key, interval, repeat, delay,
+                            !running_ || paused_);
 }
 
 void Node::scheduleOnce(Scheduler::Callback callback, float delay, const std::string& key) {
-    scheduler_->scheduleOnce(std::move(callback), this, key, delay, !running_ || paused_);
+    getScheduler().scheduleOnce(std::move(callback), this, key, delay, !running_ || paused_);
 }
 
 void Node::unschedule(const std::string& key) {
-    scheduler_->unschedule(key, this);
+    getScheduler().unschedule(key, this);
 }
 bool Node::isScheduled(const std::string& key) const {
-    return scheduler_->isScheduled(key, const_cast<Node*>(this));
+    return getScheduler().isScheduled(key, const_cast<Node*>(this));
 }
 void Node::unscheduleAllCallbacks() {
-    scheduler_->unscheduleAllForTarget(this);
+    getScheduler().unscheduleAllForTarget(this);
 }
 
 void Node::pause() {
     paused_ = true;
-    scheduler_->pauseTarget(this);
-    actionManager_->pauseTarget(this);
+    getScheduler().pauseTarget(this);
+    getActionManager().pauseTarget(this);
 }
 
 void Node::resume() {
     paused_ = false;
-    scheduler_->resumeTarget(this);
-    actionManager_->resumeTarget(this);
+    getScheduler().resumeTarget(this);
+    getActionManager().resumeTarget(this);
 }
 
 }  // namespace eng

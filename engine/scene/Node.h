@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class ActionManager;
 class EventDispatcher;
 class Renderer;
 class Scene;
+class SceneManager;
 
 class Node : public Ref {
   public:
@@ -69,8 +71,8 @@ class Node : public Ref {
 
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
-    const std::string& getName() const { return name_; }
-    void setName(const std::string& name) { name_ = name; }
+    const std::string& getName() const;
+    void setName(const std::string& name);
 
     // Larger z draws later (in front); equal z keep the order of adding (or of the last
     // reorder). Children with negative z draw behind their parent.
@@ -78,11 +80,16 @@ class Node : public Ref {
     void setLocalZOrder(int z);
     void reorderChild(Node* child, int localZOrder);
     // Sorts the children into draw order now (visit does it lazily).
-    void sortAllChildren();
+    void sortAllChildren() {
+        if (!childrenSorted_) sortChildrenByZ();
+    }
 
     // --- geometry ----------------------------------------------------------------------
     const Vec2& getPosition() const { return position_; }
-    void setPosition(const Vec2& p);
+    void setPosition(const Vec2& p) {
+        position_ = p;
+        transformDirty_ = true;
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
@@ -110,7 +117,10 @@ class Node : public Ref {
     void setScaleY(float sy) { setScale(scaleX_, sy); }
     // Degrees, clockwise-positive.
     float getRotation() const { return rotation_; }
-    void setRotation(float degrees);
+    void setRotation(float degrees) {
+        rotation_ = degrees;
+        transformDirty_ = true;
+    }
     // Degrees; x skew leans vertical lines, y skew horizontal ones.
     float getSkewX() const { return skewX_; }
     float getSkewY() const { return skewY_; }
@@ -119,7 +129,9 @@ class Node : public Ref {
 
     // Maps the node's local space (origin at the bottom-left of its content) to its
     // parent's space.
-    const Affine& getNodeToParentTransform() const;
+    const Affine& getNodeToParentTransform() const {
+        return transformDirty_ ? computeNodeToParentTransform() : transform_;
+    }
     Affine getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
     Affine getNodeToWorldTransform() const;
     Affine getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
@@ -138,12 +150,16 @@ class Node : public Ref {
     // children's (menus and menu items cascade by default).
     std::uint8_t getOpacity() const { return opacity_; }
     virtual void setOpacity(std::uint8_t opacity) { opacity_ = opacity; }
-    std::uint8_t getDisplayedOpacity() const;
+    std::uint8_t getDisplayedOpacity() const {
+        return parent_ && parent_->cascadeOpacity_ ? cascadedOpacity() : opacity_;
+    }
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
     void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
     const Color3B& getColor() const { return color_; }
     virtual void setColor(const Color3B& color) { color_ = color; }
-    Color3B getDisplayedColor() const;
+    Color3B getDisplayedColor() const {
+        return parent_ && parent_->cascadeColor_ ? cascadedColor() : color_;
+    }
     bool isCascadeColorEnabled() const { return cascadeColor_; }
     void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
     // The displayed colour and opacity as one vertex colour.
@@ -202,9 +218,9 @@ class Node : public Ref {
     bool isPaused() const { return paused_; }
 
     // The subsystems of the scene manager this node was made under.
-    Scheduler& getScheduler() const { return *scheduler_; }
-    ActionManager& getActionManager() const { return *actionManager_; }
-    EventDispatcher& getEventDispatcher() const { return *dispatcher_; }
+    Scheduler& getScheduler() const;
+    ActionManager& getActionManager() const;
+    EventDispatcher& getEventDispatcher() const;
 
     // Draw-order position stamp, for listeners sorted by scene-graph priority.
     std::uint64_t orderOfArrival() const { return orderOfArrival_; }
@@ -215,37 +231,44 @@ class Node : public Ref {
   private:
     void insertChild(RefPtr<Node> child, int localZOrder);
     void detachChild(std::size_t index, bool cleanup);
+    const Affine& computeNodeToParentTransform() const;
+    std::uint8_t cascadedOpacity() const;
+    Color3B cascadedColor() const;
+    void sortChildrenByZ();
+    // Whether the scene manager this node was made under is still the shared one.
+    bool managerAlive() const;
 
-    // What actions change every frame comes first, next to the reference count.
+    // Every frame touches each node's fields twice (its update, then the draw walk), so they
+    // are packed tight: what updates and actions write comes first, next to the reference
+    // count and beside the transform it dirties; what drawing reads next; what neither needs
+    // last, before a subclass's own fields.
+    float rotation_ = 0;
     Vec2 position_;
     float scaleX_ = 1, scaleY_ = 1;
-    float rotation_ = 0;
-    float skewX_ = 0, skewY_ = 0;
+    mutable Affine transform_;
+    mutable bool transformDirty_ = true;
+    bool visible_ = true;
+    bool childrenSorted_ = true;
+    bool ignoreAnchorForPosition_ : 1 = false;
+    bool cascadeOpacity_ : 1 = false;
+    bool cascadeColor_ : 1 = false;
+    bool running_ : 1 = false;
+    bool paused_ : 1 = false;
+    std::uint8_t opacity_ = 255;
+    Color3B color_;
+    int localZOrder_ = 0;
     Vec2 anchorPoint_;
     Size contentSize_;
-    std::uint8_t opacity_ = 255;
-    bool visible_ = true;
-    mutable bool transformDirty_ = true;
-    bool ignoreAnchorForPosition_ = false;
-    bool cascadeOpacity_ = false;
-    bool cascadeColor_ = false;
-    bool running_ = false;
-    bool paused_ = false;
-    Color3B color_;
-    mutable Affine transform_;
-
+    float skewX_ = 0, skewY_ = 0;
+    int tag_ = kInvalidTag;
     Node* parent_ = nullptr;
     std::vector<RefPtr<Node>> children_;
-    int tag_ = kInvalidTag;
-    int localZOrder_ = 0;
-    std::uint64_t orderOfArrival_ = 0;
-    bool childrenSorted_ = true;
-    std::string name_;
 
-    Scheduler* scheduler_;
-    ActionManager* actionManager_;
-    EventDispatcher* dispatcher_;
-    std::uint64_t generation_;  // of the scene manager that owns the three above
+    std::uint64_t orderOfArrival_ = 0;
+    SceneManager* manager_;              // owns the scheduler, action manager and dispatcher
+    std::unique_ptr<std::string> name_;  // null while unnamed
+    // Last, so that a subclass's small fields fill the rest of the eight bytes.
+    std::uint32_t generation_;  // of manager_, told apart from a later shared one
 };
 
 }  // namespace eng

@@ -62,13 +62,14 @@ class Sprite : public Node {
     void draw(Renderer& renderer, const Affine& toPixels) override;
 
   private:
-    RefPtr<Texture> texture_;
-    RefPtr<SpriteFrame> frame_;  // set when shown from a frame
-    Rect rect_;
+    // The one-byte fields first: they fit in the end of the node's last eight bytes.
     bool rotated_ = false;
-    Vec2 offset_;  // trimmed centre relative to the untrimmed centre, y up
     bool flipX_ = false, flipY_ = false;
     BlendMode blend_ = BlendMode::Alpha;
+    Rect rect_;
+    Vec2 offset_;  // trimmed centre relative to the untrimmed centre, y up
+    RefPtr<Texture> texture_;
+    RefPtr<SpriteFrame> frame_;  // set when shown from a frame
 };
 
 }  // namespace eng

@@ -169,6 +169,14 @@ TEST(Node, ChildrenAreFoundByTagAndNameAndRemovedWithCleanUp) {
     EXPECT_EQ(scene->getChildByTag(7), a.get());
     EXPECT_EQ(scene->getChildByName("bee"), b.get());
     EXPECT_EQ(scene->getChildByTag(99), nullptr);
+    // Renaming moves the lookup; an empty name is no name.
+    b->setName("wasp");
+    EXPECT_EQ(scene->getChildByName("bee"), nullptr);
+    EXPECT_EQ(scene->getChildByName("wasp"), b.get());
+    b->setName("");
+    EXPECT_EQ(b->getName(), "");
+    EXPECT_EQ(scene->getChildByName("wasp"), nullptr);
+    b->setName("bee");
     EXPECT_TRUE(a->isRunning());
 
     a->runAction(MoveBy::create(1, {10, 0}));
