@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
@@ -30,7 +31,7 @@ struct RenderStats {
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
 
     // Pixel size of what is drawn into (window drawable or offscreen surface).
@@ -42,6 +43,14 @@ public:
     // the same texture and blend mode are merged into one draw call.
     virtual void drawQuads(Texture* texture, const Vertex* vertices, int quadCount,
                            BlendMode blend = BlendMode::Alpha) = 0;
+    // The same as one drawQuads call, for callers that compute the vertices anyway: room for
+    // quadCount quads, which the caller fills and hands over with commitQuads() before any
+    // other call on the renderer. A batching backend gives out room in its batch, so the
+    // vertices are written once; by default they go through drawQuads.
+    virtual Vertex* beginQuads(Texture* texture, int quadCount, BlendMode blend = BlendMode::Alpha);
+    void commitQuads() {
+        if (pendingQuads_ > 0) drawPendingQuads();
+    }
     // Flushes the batch and shows the frame.
     virtual void endFrame() = 0;
 
@@ -55,8 +64,17 @@ public:
 
     const RenderStats& lastFrameStats() const { return lastStats_; }
 
-protected:
+  protected:
     RenderStats lastStats_;
+
+  private:
+    void drawPendingQuads();
+
+    // What the default beginQuads handed out, drawn on commitQuads.
+    std::vector<Vertex> pending_;
+    Texture* pendingTexture_ = nullptr;
+    BlendMode pendingBlend_ = BlendMode::Alpha;
+    int pendingQuads_ = 0;
 };
 
 }  // namespace eng

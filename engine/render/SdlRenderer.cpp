@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -113,7 +114,7 @@ Size SdlRenderer::outputSize() const {
 
 void SdlRenderer::beginFrame(Color4B clear) {
     stats_ = {};
-    batch_.clear();
+    batchSize_ = 0;
     batchTexture_ = nullptr;
     if (!options_.submitDraws) return;
     SDL_SetRenderDrawColor(context_->renderer, clear.r, clear.g, clear.b, clear.a);
@@ -123,13 +124,21 @@ void SdlRenderer::beginFrame(Color4B clear) {
 void SdlRenderer::drawQuads(Texture* texture, const Vertex* vertices, int quadCount,
                             BlendMode blend) {
     if (quadCount <= 0) return;
-    if (!batch_.empty() && (texture != batchTexture_.get() || blend != batchBlend_)) flush();
+    std::copy(vertices, vertices + std::size_t(quadCount) * 4,
+              beginQuads(texture, quadCount, blend));
+}
+
+Vertex* SdlRenderer::beginQuads(Texture* texture, int quadCount, BlendMode blend) {
+    if (quadCount <= 0) return batch_.data() + batchSize_;  // nothing to write
+    if (batchSize_ > 0 && (texture != batchTexture_.get() || blend != batchBlend_)) flush();
     if (texture != batchTexture_.get()) batchTexture_ = texture;
     batchBlend_ = blend;
-    const std::size_t first = batch_.size();
-    batch_.insert(batch_.end(), vertices, vertices + std::size_t(quadCount) * 4);
+    const std::size_t first = batchSize_;
+    batchSize_ += std::size_t(quadCount) * 4;
+    // Grown in steps and never shrunk, so handing out room constructs nothing per quad.
+    if (batchSize_ > batch_.size()) batch_.resize(std::max(batchSize_, 2 * batch_.size()));
     stats_.quads += quadCount;
-    if (softwareRaster_) keepTurnedQuadsOffTheCopyPath(first);
+    return batch_.data() + first;
 }
 
 // SDL's software renderer draws a pair of triangles that form an axis-aligned rectangle as
@@ -137,8 +146,8 @@ void SdlRenderer::drawQuads(Texture* texture, const Vertex* vertices, int quadCo
 // screen's x and v its y (mirrored or not). A quad whose texture runs a quarter turn
 // against the screen (an atlas frame stored turned, a sprite turned by a multiple of 90
 // degrees) gets 1/256 px off one corner, which keeps it on the triangle path.
-void SdlRenderer::keepTurnedQuadsOffTheCopyPath(std::size_t first) {
-    for (std::size_t i = first; i + 3 < batch_.size(); i += 4) {
+void SdlRenderer::keepTurnedQuadsOffTheCopyPath() {
+    for (std::size_t i = 0; i + 3 < batchSize_; i += 4) {
         Vertex& a = batch_[i];
         const Vertex& b = batch_[i + 1];
         const Vertex& c = batch_[i + 2];
@@ -155,14 +164,16 @@ void SdlRenderer::keepTurnedQuadsOffTheCopyPath(std::size_t first) {
 bool SdlRenderer::copiesWithoutBlending(const SdlTexture* texture) const {
     if (!softwareRaster_ || !texture || !texture->isOpaque() || batchBlend_ != BlendMode::Alpha)
         return false;
-    for (const Vertex& v : batch_)
-        if (v.color.a != 255) return false;
+    for (std::size_t i = 0; i < batchSize_; ++i)
+        if (batch_[i].color.a != 255) return false;
     return true;
 }
 
 void SdlRenderer::flush() {
-    if (batch_.empty()) return;
-    const int quads = int(batch_.size() / 4);
+    if (batchSize_ == 0) return;
+    // Once per run, when its vertices are final (beginQuads hands out room before they are).
+    if (softwareRaster_) keepTurnedQuadsOffTheCopyPath();
+    const int quads = int(batchSize_ / 4);
     if (indices_.size() < std::size_t(quads) * 6) {
         for (int q = int(indices_.size() / 6); q < quads; ++q) {
             const int b = q * 4;
@@ -185,10 +196,10 @@ void SdlRenderer::flush() {
         else
             SDL_SetRenderDrawBlendMode(context_->renderer, sdlBlend(batchBlend_));
         SDL_RenderGeometry(context_->renderer, handle,
-                           reinterpret_cast<const SDL_Vertex*>(batch_.data()), int(batch_.size()),
+                           reinterpret_cast<const SDL_Vertex*>(batch_.data()), int(batchSize_),
                            indices_.data(), quads * 6);
     }
-    batch_.clear();
+    batchSize_ = 0;
 }
 
 void SdlRenderer::endFrame() {

@@ -47,6 +47,8 @@ class SdlRenderer : public Renderer {
     void beginFrame(Color4B clearColor) override;
     void drawQuads(Texture* texture, const Vertex* vertices, int quadCount,
                    BlendMode blend = BlendMode::Alpha) override;
+    Vertex* beginQuads(Texture* texture, int quadCount,
+                       BlendMode blend = BlendMode::Alpha) override;
     void endFrame() override;
     RefPtr<Texture> createTexture(int width, int height, const void* rgbaPixels) override;
     bool saveScreenshot(const std::string& path) override;
@@ -66,7 +68,7 @@ class SdlRenderer : public Renderer {
     explicit SdlRenderer(const SdlRendererOptions& options);
     bool open();
     void flush();
-    void keepTurnedQuadsOffTheCopyPath(std::size_t first);
+    void keepTurnedQuadsOffTheCopyPath();
     bool copiesWithoutBlending(const SdlTexture* texture) const;
     bool readBack();
 
@@ -81,7 +83,8 @@ class SdlRenderer : public Renderer {
     std::uint32_t textureFormat_ = 0;   // an SDL_PixelFormatEnum, set on opening
     std::vector<std::uint8_t> upload_;  // converted pixels on their way to a texture
 
-    std::vector<Vertex> batch_;
+    std::vector<Vertex> batch_;  // room; the run is the first batchSize_ vertices
+    std::size_t batchSize_ = 0;
     std::vector<int> indices_;      // 0,1,2, 0,2,3 per quad, grown on demand
     RefPtr<Texture> batchTexture_;  // held until the run is sent
     BlendMode batchBlend_ = BlendMode::Alpha;

@@ -115,11 +115,15 @@ Rect Sprite::getQuadRect() const {
 
 void Sprite::draw(Renderer& renderer, const Affine& toPixels) {
     if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
-    UvRect uv = UvRect::fromPixels(*texture_, rect_, rotated_);
+    // The whole texture is 0..1 as it stands (what fromPixels works out for it, dividing).
+    const bool whole = !rotated_ && rect_.origin == Vec2() &&
+                       rect_.size == Size(float(texture_->width()), float(texture_->height()));
+    UvRect uv = whole ? UvRect{} : UvRect::fromPixels(*texture_, rect_, rotated_);
     uv.flipX = flipX_;
     uv.flipY = flipY_;
-    TexturedQuad q(getQuadRect(), toPixels, uv, getDisplayedColor4B());
-    renderer.drawQuads(texture_.get(), q.vertices, 1, blend_);
+    TexturedQuad::write(renderer.beginQuads(texture_.get(), 1, blend_), getQuadRect(), toPixels, uv,
+                        getDisplayedColor4B());
+    renderer.commitQuads();
 }
 
 }  // namespace eng

@@ -17,6 +17,10 @@ struct TexturedQuad {
 
     TexturedQuad() = default;
     TexturedQuad(const Rect& local, const Affine& toPixels, const UvRect& uv, Color4B color);
+
+    // The same four vertices written straight to out (e.g. space from Renderer::beginQuads).
+    static void write(Vertex* out, const Rect& local, const Affine& toPixels, const UvRect& uv,
+                      Color4B color);
 };
 
 }  // namespace eng

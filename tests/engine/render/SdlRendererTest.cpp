@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
 
 using namespace eng;
@@ -36,6 +37,23 @@ void expectNear(Color4B got, Color4B want, int tolerance = 2) {
     EXPECT_NEAR(got.g, want.g, tolerance);
     EXPECT_NEAR(got.b, want.b, tolerance);
     EXPECT_NEAR(got.a, want.a, tolerance);
+}
+
+// The same frame on any renderer: runs by texture and blend, some quads written in place.
+void drawMixedFrame(Renderer& r, Texture* a, Texture* b) {
+    r.beginFrame({0, 0, 0, 255});
+    quad(r.beginQuads(a, 1), 0, 0, 64, 64, {255, 0, 0, 255});
+    r.commitQuads();
+    Vertex v[4];
+    quad(v, 0, 0, 32, 64, {0, 255, 0, 255});
+    r.drawQuads(a, v, 1);  // same run as the quad before
+    Vertex* two = r.beginQuads(b, 2);
+    quad(two, 40, 0, 64, 16, {0, 0, 255, 255});
+    quad(two + 4, 40, 16, 64, 32, {255, 255, 0, 255});
+    r.commitQuads();
+    quad(r.beginQuads(b, 1, BlendMode::Additive), 0, 48, 16, 64, {0, 0, 255, 255});
+    r.commitQuads();
+    r.endFrame();
 }
 
 }  // namespace
@@ -156,4 +174,38 @@ TEST(SdlRenderer, ScreenshotIsAPngOfTheFrame) {
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(s);
     std::filesystem::remove(path);
+}
+
+TEST(SdlRenderer, QuadsWrittenInPlaceAreBatchedAndDrawnLikeDrawQuadsAsByDefault) {
+    NullRenderer null({64, 64});
+    null.setRecording(true);
+    SdlRendererOptions o;
+    o.offscreen = true;
+    o.width = o.height = 64;
+    std::unique_ptr<SdlRenderer> sdl = SdlRenderer::create(o);
+    ASSERT_TRUE(sdl);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    for (Renderer* r : {static_cast<Renderer*>(&null), static_cast<Renderer*>(sdl.get())}) {
+        SCOPED_TRACE(r == &null ? "null renderer" : "sdl renderer");
+        auto a = r->createTexture(1, 1, white);
+        auto b = r->createTexture(1, 1, white);
+        drawMixedFrame(*r, a, b);
+        EXPECT_EQ(r->lastFrameStats().drawCalls, 3);
+        EXPECT_EQ(r->lastFrameStats().quads, 5);
+    }
+
+    const auto& quads = null.lastFrameQuads();
+    ASSERT_EQ(quads.size(), 5u);
+    EXPECT_EQ(quads[0].vertices[2].x, 64.0f);
+    EXPECT_EQ(quads[1].vertices[1].x, 32.0f);
+    EXPECT_EQ(quads[3].vertices[0].y, 16.0f);
+    EXPECT_EQ(quads[3].vertices[0].color, (Color4B{255, 255, 0, 255}));
+    EXPECT_EQ(quads[4].blend, BlendMode::Additive);
+
+    // Later quads of a run land on top; each run keeps its own vertices.
+    EXPECT_EQ(sdl->readPixel(10, 30), (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(sdl->readPixel(50, 40), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(sdl->readPixel(50, 20), (Color4B{255, 255, 0, 255}));
+    EXPECT_EQ(sdl->readPixel(50, 8), (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(sdl->readPixel(8, 56), (Color4B{0, 255, 255, 255}));  // green plus blue
 }

@@ -1,0 +1,19 @@
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+Vertex* Renderer::beginQuads(Texture* texture, int quadCount, BlendMode blend) {
+    pendingTexture_ = texture;
+    pendingBlend_ = blend;
+    pendingQuads_ = quadCount > 0 ? quadCount : 0;
+    pending_.resize(std::size_t(pendingQuads_) * 4);
+    return pending_.data();
+}
+
+void Renderer::drawPendingQuads() {
+    const int quads = pendingQuads_;
+    pendingQuads_ = 0;
+    drawQuads(pendingTexture_, pending_.data(), quads, pendingBlend_);
+}
+
+}  // namespace eng
