@@ -14,6 +14,15 @@ namespace eng {
 namespace {
 std::uint64_t g_arrival = 0;
 constexpr float kPi = 3.14159265358979323846f;
+
+// Affine::rotationDegrees with degrees to radians as one multiply: no division on the path
+// of every moving node (the angle may differ from it in the last bit).
+Affine rotation(float degrees) {
+    const float r = degrees * (-kPi / 180.0f);
+    const float cs = std::cos(r), sn = std::sin(r);
+    return {cs, sn, -sn, cs, 0, 0};
+}
+
 }  // namespace
 
 RefPtr<Node> Node::create() {
@@ -234,10 +243,10 @@ const Affine& Node::computeNodeToParentTransform() const {
     if (skewX_ != 0 || skewY_ != 0) {
         Affine skew{1, std::tan(skewY_ * kPi / 180.0f), std::tan(skewX_ * kPi / 180.0f), 1, 0, 0};
         m = skew * m;
-        if (rotation_ != 0) m = Affine::rotationDegrees(rotation_) * m;
+        if (rotation_ != 0) m = rotation(rotation_) * m;
     } else if (rotation_ != 0) {
         // rotate * scale written out: the same values without multiplying the zeros.
-        const Affine r = Affine::rotationDegrees(rotation_);
+        const Affine r = rotation(rotation_);
         m = {r.a * scaleX_, r.b * scaleX_, r.c * scaleY_, r.d * scaleY_, 0, 0};
     }
     m.tx = pos.x - (m.a * anchor.x + m.c * anchor.y);
