@@ -114,7 +114,7 @@ Size SdlRenderer::outputSize() const {
 
 void SdlRenderer::beginFrame(Color4B clear) {
     stats_ = {};
-    batchSize_ = 0;
+    batchSize_ = checkedSize_ = 0;
     batchTexture_ = nullptr;
     if (!options_.submitDraws) return;
     SDL_SetRenderDrawColor(context_->renderer, clear.r, clear.g, clear.b, clear.a);
@@ -131,6 +131,8 @@ void SdlRenderer::drawQuads(Texture* texture, const Vertex* vertices, int quadCo
 Vertex* SdlRenderer::beginQuads(Texture* texture, int quadCount, BlendMode blend) {
     if (quadCount <= 0) return batch_.data() + batchSize_;  // nothing to write
     if (batchSize_ > 0 && (texture != batchTexture_.get() || blend != batchBlend_)) flush();
+    // The quads handed out last time are filled by now and still in the cache.
+    if (softwareRaster_) keepTurnedQuadsOffTheCopyPath();
     if (texture != batchTexture_.get()) batchTexture_ = texture;
     batchBlend_ = blend;
     const std::size_t first = batchSize_;
@@ -145,9 +147,10 @@ Vertex* SdlRenderer::beginQuads(Texture* texture, int quadCount, BlendMode blend
 // a plain copy of the texture's sub-rectangle, which is right only while u follows the
 // screen's x and v its y (mirrored or not). A quad whose texture runs a quarter turn
 // against the screen (an atlas frame stored turned, a sprite turned by a multiple of 90
-// degrees) gets 1/256 px off one corner, which keeps it on the triangle path.
+// degrees) gets 1/256 px off one corner, which keeps it on the triangle path. Looks at the
+// quads filled since the last look, once each.
 void SdlRenderer::keepTurnedQuadsOffTheCopyPath() {
-    for (std::size_t i = 0; i + 3 < batchSize_; i += 4) {
+    for (std::size_t i = checkedSize_; i + 3 < batchSize_; i += 4) {
         Vertex& a = batch_[i];
         const Vertex& b = batch_[i + 1];
         const Vertex& c = batch_[i + 2];
@@ -157,6 +160,7 @@ void SdlRenderer::keepTurnedQuadsOffTheCopyPath() {
         const bool straight = acrossFirst ? (a.v == b.v && b.u == c.u) : (a.u == b.u && b.v == c.v);
         if (!straight) a.x += 1.0f / 256;
     }
+    checkedSize_ = batchSize_;
 }
 
 // Blending an opaque picture at full opacity changes nothing, but costs SDL's software
@@ -171,7 +175,7 @@ bool SdlRenderer::copiesWithoutBlending(const SdlTexture* texture) const {
 
 void SdlRenderer::flush() {
     if (batchSize_ == 0) return;
-    // Once per run, when its vertices are final (beginQuads hands out room before they are).
+    // The quads handed out last are final now (beginQuads gives out room before they are).
     if (softwareRaster_) keepTurnedQuadsOffTheCopyPath();
     const int quads = int(batchSize_ / 4);
     if (indices_.size() < std::size_t(quads) * 6) {
@@ -199,7 +203,7 @@ void SdlRenderer::flush() {
                            reinterpret_cast<const SDL_Vertex*>(batch_.data()), int(batchSize_),
                            indices_.data(), quads * 6);
     }
-    batchSize_ = 0;
+    batchSize_ = checkedSize_ = 0;
 }
 
 void SdlRenderer::endFrame() {

@@ -85,6 +85,7 @@ class SdlRenderer : public Renderer {
 
     std::vector<Vertex> batch_;  // room; the run is the first batchSize_ vertices
     std::size_t batchSize_ = 0;
+    std::size_t checkedSize_ = 0;   // vertices keepTurnedQuadsOffTheCopyPath has looked at
     std::vector<int> indices_;      // 0,1,2, 0,2,3 per quad, grown on demand
     RefPtr<Texture> batchTexture_;  // held until the run is sent
     BlendMode batchBlend_ = BlendMode::Alpha;

@@ -204,10 +204,6 @@ void Node::setAnchorPoint(const Vec2& anchor) {
     transformDirty_ = true;
 }
 
-Vec2 Node::getAnchorPointInPoints() const {
-    return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
-}
-
 void Node::setContentSize(const Size& size) {
     contentSize_ = size;
     transformDirty_ = true;
@@ -235,6 +231,9 @@ void Node::setSkewY(float degrees) {
 }
 
 const Affine& Node::computeNodeToParentTransform() const {
+    // The turn first: nothing else is live across the sine and cosine call then.
+    const bool turned = rotation_ != 0;
+    const Affine turn = turned ? rotation(rotation_) : Affine();
     const Vec2 anchor = getAnchorPointInPoints();
     Vec2 pos = position_;
     if (ignoreAnchorForPosition_) pos += anchor;
@@ -243,11 +242,10 @@ const Affine& Node::computeNodeToParentTransform() const {
     if (skewX_ != 0 || skewY_ != 0) {
         Affine skew{1, std::tan(skewY_ * kPi / 180.0f), std::tan(skewX_ * kPi / 180.0f), 1, 0, 0};
         m = skew * m;
-        if (rotation_ != 0) m = rotation(rotation_) * m;
-    } else if (rotation_ != 0) {
+        if (turned) m = turn * m;
+    } else if (turned) {
         // rotate * scale written out: the same values without multiplying the zeros.
-        const Affine r = rotation(rotation_);
-        m = {r.a * scaleX_, r.b * scaleX_, r.c * scaleY_, r.d * scaleY_, 0, 0};
+        m = {turn.a * scaleX_, turn.b * scaleX_, turn.c * scaleY_, turn.d * scaleY_, 0, 0};
     }
     m.tx = pos.x - (m.a * anchor.x + m.c * anchor.y);
     m.ty = pos.y - (m.b * anchor.x + m.d * anchor.y);

@@ -100,7 +100,9 @@ class Node : public Ref {
     // turn around. (0, 0) for plain nodes; (0.5, 0.5) for sprites and menu items.
     const Vec2& getAnchorPoint() const { return anchorPoint_; }
     virtual void setAnchorPoint(const Vec2& anchor);
-    Vec2 getAnchorPointInPoints() const;
+    Vec2 getAnchorPointInPoints() const {
+        return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
+    }
     const Size& getContentSize() const { return contentSize_; }
     virtual void setContentSize(const Size& size);
     // When set the position names the node's bottom-left corner, whatever its anchor

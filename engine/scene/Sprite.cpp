@@ -104,15 +104,6 @@ bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
            frame->rotated == rotated_ && frame->offset == offset_;
 }
 
-Rect Sprite::getQuadRect() const {
-    const Size& content = getContentSize();
-    float x = (content.width - rect_.size.width) / 2 + offset_.x;
-    float y = (content.height - rect_.size.height) / 2 + offset_.y;
-    if (flipX_) x = content.width - x - rect_.size.width;
-    if (flipY_) y = content.height - y - rect_.size.height;
-    return Rect(x, y, rect_.size.width, rect_.size.height);
-}
-
 void Sprite::draw(Renderer& renderer, const Affine& toPixels) {
     if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
     // The whole texture is 0..1 as it stands (what fromPixels works out for it, dividing).

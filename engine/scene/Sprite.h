@@ -57,7 +57,14 @@ class Sprite : public Node {
     void setBlendMode(BlendMode mode) { blend_ = mode; }
 
     // Where the picture's rectangle sits in the content (trimmed frames are smaller).
-    Rect getQuadRect() const;
+    Rect getQuadRect() const {
+        const Size& content = getContentSize();
+        float x = (content.width - rect_.size.width) / 2 + offset_.x;
+        float y = (content.height - rect_.size.height) / 2 + offset_.y;
+        if (flipX_) x = content.width - x - rect_.size.width;
+        if (flipY_) y = content.height - y - rect_.size.height;
+        return Rect(x, y, rect_.size.width, rect_.size.height);
+    }
 
     void draw(Renderer& renderer, const Affine& toPixels) override;
 
