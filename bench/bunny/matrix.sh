@@ -42,7 +42,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" env LP_NUM_THREADS="$ncpu" taskset -c "$c
             # Without drawing, also with one scene update instead of one per node: the
             # difference is the scheduler'"'"'s per-node cost.
             if [[ $r == none ]]; then
-                "$bin" --updates scene --renderer none --n "$n" --frames "$frames" --warmup 3 --maxsec "$maxsec" \
+                "$bin" --updates scene --renderer none --n "$n" --frames "$frames" --warmup 3 --maxsec "$maxsec" --tex "$tex" \
                     "$@" | grep "^RESULT" | sed "s/^/SCENE-UPDATES	/" || true
             fi
         done
