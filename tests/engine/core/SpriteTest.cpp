@@ -129,3 +129,44 @@ TEST(Sprite, QuadsOfOneTextureBatchIntoOneDrawCall) {
     EXPECT_EQ(st.h.nullRenderer().lastFrameStats().quads, 6);
     EXPECT_EQ(st.h.nullRenderer().lastFrameStats().drawCalls, 2);
 }
+
+TEST(Sprite, ChangesToItselfOrItsParentReachItsVerticesOnTheNextFrame) {
+    SpriteStage st;
+    auto parent = Node::create();
+    parent->setPosition(100, 100);
+    auto s = Sprite::createWithTexture(st.texture, Rect(0, 0, 8, 8));
+    s->setPosition(10, 0);
+    parent->addChild(s);
+    st.scene->addChild(parent);
+    auto bottomLeft = [&] {
+        st.h.step();
+        const Vertex& v = st.h.nullRenderer().lastFrameQuads().at(0).vertices[3];
+        return Vec2(v.x, 614 - v.y);  // design space, y up
+    };
+    auto colour = [&] { return st.h.nullRenderer().lastFrameQuads().at(0).vertices[0].color; };
+    EXPECT_EQ(bottomLeft(), Vec2(106, 96));
+    EXPECT_EQ(bottomLeft(), Vec2(106, 96));  // a clean transform draws the same
+
+    parent->setPosition(150, 100);
+    EXPECT_EQ(bottomLeft(), Vec2(156, 96));
+    s->setRotation(180);  // about its centre (160, 100): the corner goes to the top right
+    const Vec2 turned = bottomLeft();
+    EXPECT_NEAR(turned.x, 164, 1e-4f);
+    EXPECT_NEAR(turned.y, 104, 1e-4f);
+    parent->setScale(2);  // around the parent's origin
+    const Vec2 scaled = bottomLeft();
+    EXPECT_NEAR(scaled.x, 150 + 2 * 14, 1e-4f);
+    EXPECT_NEAR(scaled.y, 100 + 2 * 4, 1e-4f);
+
+    parent->setOpacity(128);
+    parent->setColor({255, 0, 255});
+    bottomLeft();
+    EXPECT_EQ(colour(), Color4B(255, 255, 255, 255));  // nothing cascades yet
+    parent->setCascadeOpacityEnabled(true);
+    parent->setCascadeColorEnabled(true);
+    bottomLeft();
+    EXPECT_EQ(colour(), Color4B(255, 0, 255, 128));
+    parent->setOpacity(255);
+    bottomLeft();
+    EXPECT_EQ(colour(), Color4B(255, 0, 255, 255));
+}
