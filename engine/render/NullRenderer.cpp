@@ -15,12 +15,15 @@ void NullRenderer::beginFrame(Color4B) {
 void NullRenderer::drawQuads(Texture* texture, const Vertex* vertices, int quadCount,
                              BlendMode blend) {
     if (quadCount <= 0) return;
-    if (!batchOpen_ || texture != lastTexture_ || blend != lastBlend_) {
+    if (!batchOpen_ || texture != lastTexture_ || blend != lastBlend_ ||
+        runQuads_ + quadCount > kMaxQuadsPerDraw) {
         ++current_.drawCalls;
         lastTexture_ = texture;
         lastBlend_ = blend;
         batchOpen_ = true;
+        runQuads_ = 0;
     }
+    runQuads_ += quadCount;
     current_.quads += quadCount;
     if (!recording_) return;
     for (int i = 0; i < quadCount; ++i) {

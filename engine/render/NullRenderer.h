@@ -43,6 +43,7 @@ class NullRenderer : public Renderer {
     Texture* lastTexture_ = nullptr;
     BlendMode lastBlend_ = BlendMode::Alpha;
     bool batchOpen_ = false;
+    int runQuads_ = 0;  // in the current draw call
     bool recording_ = false;
     std::vector<Quad> quads_;
     std::vector<Quad> lastQuads_;

@@ -32,6 +32,10 @@ struct RenderStats {
 
 class Renderer {
   public:
+    // A merged run stops growing here, so that its vertices stay in the cache between being
+    // written and being sent (a whole crowd of sprites in one run would not).
+    static constexpr int kMaxQuadsPerDraw = 2048;
+
     virtual ~Renderer() = default;
 
     // Pixel size of what is drawn into (window drawable or offscreen surface).
@@ -40,7 +44,8 @@ class Renderer {
     virtual void beginFrame(Color4B clearColor) = 0;
     // Quads of four vertices each (corners in order: top-left, top-right, bottom-right,
     // bottom-left, as drawn). texture may be null for plain colour. Consecutive calls with
-    // the same texture and blend mode are merged into one draw call.
+    // the same texture and blend mode are merged into one draw call of up to
+    // kMaxQuadsPerDraw quads (more only when one call brings more).
     virtual void drawQuads(Texture* texture, const Vertex* vertices, int quadCount,
                            BlendMode blend = BlendMode::Alpha) = 0;
     // The same as one drawQuads call, for callers that compute the vertices anyway: room for

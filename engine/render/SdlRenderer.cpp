@@ -130,7 +130,9 @@ void SdlRenderer::drawQuads(Texture* texture, const Vertex* vertices, int quadCo
 
 Vertex* SdlRenderer::beginQuads(Texture* texture, int quadCount, BlendMode blend) {
     if (quadCount <= 0) return batch_.data() + batchSize_;  // nothing to write
-    if (batchSize_ > 0 && (texture != batchTexture_.get() || blend != batchBlend_)) flush();
+    if (batchSize_ > 0 && (texture != batchTexture_.get() || blend != batchBlend_ ||
+                           batchSize_ / 4 + std::size_t(quadCount) > kMaxQuadsPerDraw))
+        flush();
     // The quads handed out last time are filled by now and still in the cache.
     if (softwareRaster_) keepTurnedQuadsOffTheCopyPath();
     if (texture != batchTexture_.get()) batchTexture_ = texture;

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include <filesystem>
+#include <vector>
 
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
@@ -208,4 +209,32 @@ TEST(SdlRenderer, QuadsWrittenInPlaceAreBatchedAndDrawnLikeDrawQuadsAsByDefault)
     EXPECT_EQ(sdl->readPixel(50, 20), (Color4B{255, 255, 0, 255}));
     EXPECT_EQ(sdl->readPixel(50, 8), (Color4B{0, 0, 255, 255}));
     EXPECT_EQ(sdl->readPixel(8, 56), (Color4B{0, 255, 255, 255}));  // green plus blue
+}
+
+TEST(SdlRenderer, ALongRunOfOneTextureIsSentInDrawCallsOfBoundedSize) {
+    auto sdl = offscreen();
+    NullRenderer null({64, 64});
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    constexpr int kCap = Renderer::kMaxQuadsPerDraw;
+    for (Renderer* r : {static_cast<Renderer*>(sdl.get()), static_cast<Renderer*>(&null)}) {
+        SCOPED_TRACE(r == &null ? "null renderer" : "sdl renderer");
+        auto t = r->createTexture(1, 1, white);
+        r->beginFrame({0, 0, 0, 255});
+        // A full run, one more quad, then one call bigger than the cap on its own.
+        for (int i = 0; i < kCap; ++i) {
+            quad(r->beginQuads(t, 1), 0, 0, 8, 8, {255, 0, 0, 255});
+            r->commitQuads();
+        }
+        quad(r->beginQuads(t, 1), 0, 0, 64, 64, {0, 0, 255, 255});  // on top of them all
+        r->commitQuads();
+        std::vector<Vertex> many(std::size_t(kCap + 1) * 4);
+        for (int i = 0; i <= kCap; ++i)
+            quad(&many[std::size_t(i) * 4], 32, 32, 64, 64, {0, 255, 0, 255});
+        r->drawQuads(t, many.data(), kCap + 1);
+        r->endFrame();
+        EXPECT_EQ(r->lastFrameStats().drawCalls, 3);
+        EXPECT_EQ(r->lastFrameStats().quads, 2 * kCap + 2);
+    }
+    EXPECT_EQ(sdl->readPixel(4, 4), (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(sdl->readPixel(40, 40), (Color4B{0, 255, 0, 255}));
 }
