@@ -1,13 +1,11 @@
 #include "EventAppPopup.h"
 
-#include <cstdio>
-#include <vector>
-
 #include "AdAppPopup.h"
 #include "CommonPopup.h"
 #include "CommonRPC.h"
 #include "Util.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/StringFormat.h"
 #include "engine/media/Files.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/store/SettingsStore.h"
@@ -58,13 +56,10 @@ void EventAppPopup::sleepFirstEvent() {
     Util* util = Util::getInstance();
     if (util->eventList.empty()) return;
     const EventInfo& event = util->eventList.front();
-    const int length = std::snprintf(nullptr, 0, "event_%s_%f", event.tbl_key.c_str(),
-                                     static_cast<double>(event.fix_date));
-    std::vector<char> key(static_cast<std::size_t>(length) + 1);
-    std::snprintf(key.data(), key.size(), "event_%s_%f", event.tbl_key.c_str(),
-                  static_cast<double>(event.fix_date));
+    const std::string key =
+        eng::format("event_%s_%f", event.tbl_key.c_str(), static_cast<double>(event.fix_date));
     auto& settings = eng::SettingsStore::shared();
-    settings.setFloatForKey(key.data(), util->serverTime + event.interval);
+    settings.setFloatForKey(key, util->serverTime + event.interval);
     settings.flush();
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/base/StringFormat.h"
+
 namespace eng {
 namespace {
 
@@ -24,15 +26,7 @@ Registry& registry() {
 }  // namespace
 
 void logv(const char* format, va_list args) {
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string line;
-    if (n > 0) {
-        line.resize(static_cast<std::size_t>(n));
-        std::vsnprintf(line.data(), line.size() + 1, format, args);
-    }
+    const std::string line = formatv(format, args);
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     if (r.echo) std::fprintf(stderr, "%s\n", line.c_str());
@@ -95,7 +89,9 @@ std::vector<std::string> LogCapture::lines() const {
     return state_->lines;
 }
 
-bool LogCapture::contains(const std::string& line) const { return count(line) > 0; }
+bool LogCapture::contains(const std::string& line) const {
+    return count(line) > 0;
+}
 
 std::size_t LogCapture::count(const std::string& line) const {
     std::lock_guard<std::mutex> lock(state_->mutex);
