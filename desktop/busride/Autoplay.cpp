@@ -360,10 +360,13 @@ void Autoplay::playRoad(GameBus* game) {
 }
 
 void Autoplay::playWithControls(GameBus* game) {
-    // The road animal first, once a ride, when it is near enough to be tapped.
+    // The road animal first, once a ride, when it is near enough to be tapped. Not while a
+    // passenger waits: the game gives that tap to the passenger, who would board without
+    // the horn.
     eng::SkeletonNode* animal = game->roadAnimal.get();
-    if (animal && !animalTapped_ && animal->getName() == "no" && animal->getPositionY() <= 480 &&
-        animal->getScale() >= 0.25f && animal->getParent() && isShown(animal)) {
+    if (animal && !animalTapped_ && !game->passengerPending && animal->getName() == "no" &&
+        animal->getPositionY() <= 480 && animal->getScale() >= 0.25f && animal->getParent() &&
+        isShown(animal)) {
         animalTapped_ = true;
         tap(animal->getParent()->convertToWorldSpace(animal->getPosition()));
         moment("taps the animal", "animal", 0.5);
