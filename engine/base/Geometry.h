@@ -1,10 +1,12 @@
 // Plain value types of the design space: points, sizes, rectangles and 2D affine
 // transforms. Design space is y up, origin bottom-left; angles are degrees,
-// clockwise-positive (as the scene graph uses them). No dependencies; any thread.
+// clockwise-positive (as the scene graph uses them). Depends on base/Angles; any thread.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
+
+#include "engine/base/Angles.h"
 
 namespace eng {
 
@@ -17,8 +19,16 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
     float length() const { return std::sqrt(x * x + y * y); }
     float distance(Vec2 o) const { return (*this - o).length(); }
@@ -69,18 +79,20 @@ struct Affine {
     static constexpr Affine scaling(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
     // Clockwise-positive degrees in a y-up space.
     static Affine rotationDegrees(float deg) {
-        float r = -deg * 3.14159265358979323846f / 180.0f;
-        float cs = std::cos(r), sn = std::sin(r);
-        return {cs, sn, -sn, cs, 0, 0};
+        float sn, cs;
+        sinCosDegrees(deg, sn, cs);
+        return {cs, -sn, sn, cs, 0, 0};
     }
 
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     constexpr Vec2 applyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     // (*this * o) applies o first, then this.
     constexpr Affine operator*(const Affine& o) const {
+        // clang-format off
         return {a * o.a + c * o.b,           b * o.a + d * o.b,
                 a * o.c + c * o.d,           b * o.c + d * o.d,
                 a * o.tx + c * o.ty + tx,    b * o.tx + d * o.ty + ty};
+        // clang-format on
     }
     Affine inverse() const {
         float det = a * d - b * c;
@@ -94,8 +106,10 @@ struct Affine {
                      apply({r.minX(), r.maxY()}), apply({r.maxX(), r.maxY()})};
         float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
         for (auto& q : p) {
-            x0 = std::min(x0, q.x); x1 = std::max(x1, q.x);
-            y0 = std::min(y0, q.y); y1 = std::max(y1, q.y);
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
         }
         return {x0, y0, x1 - x0, y1 - y0};
     }

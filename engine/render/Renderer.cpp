@@ -2,7 +2,7 @@
 
 namespace eng {
 
-Vertex* Renderer::beginQuads(Texture* texture, int quadCount, BlendMode blend) {
+Vertex* Renderer::openRun(Texture* texture, int quadCount, BlendMode blend) {
     commitQuads();  // a caller that forgot: its quads still come before these
     pendingTexture_ = texture;
     pendingBlend_ = blend;

@@ -5,6 +5,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,9 +51,18 @@ class Renderer {
                            BlendMode blend = BlendMode::Alpha) = 0;
     // The same as one drawQuads call, for callers that compute the vertices anyway: room for
     // quadCount quads, which the caller fills and hands over with commitQuads() before any
-    // other call on the renderer. A batching backend gives out room in its batch, so the
+    // other call on the renderer. A batching backend gives out room in its open run, so the
     // vertices are written once; by default they go through drawQuads.
-    virtual Vertex* beginQuads(Texture* texture, int quadCount, BlendMode blend = BlendMode::Alpha);
+    Vertex* beginQuads(Texture* texture, int quadCount, BlendMode blend = BlendMode::Alpha) {
+        // A sprite that continues the run costs a comparison and a bump, not a call.
+        if (texture == runTexture_ && blend == runBlend_ && quadCount > 0 &&
+            std::size_t(runEnd_ - runCursor_) >= std::size_t(quadCount) * 4) {
+            Vertex* out = runCursor_;
+            runCursor_ += std::size_t(quadCount) * 4;
+            return out;
+        }
+        return openRun(texture, quadCount, blend);
+    }
     void commitQuads() {
         if (pendingQuads_ > 0) drawPendingQuads();
     }
@@ -70,6 +80,18 @@ class Renderer {
     const RenderStats& lastFrameStats() const { return lastStats_; }
 
   protected:
+    // beginQuads when the open run cannot take the quads. A batching backend ends the run as
+    // it must, opens one for texture and blend, sets the run fields below and returns room
+    // for quadCount quads from it. By default the quads wait in a buffer for commitQuads.
+    virtual Vertex* openRun(Texture* texture, int quadCount, BlendMode blend);
+
+    // The open run: room from runCursor_ to runEnd_ for quads of runTexture_ and runBlend_
+    // (none while the two are equal).
+    Texture* runTexture_ = nullptr;
+    BlendMode runBlend_ = BlendMode::Alpha;
+    Vertex* runCursor_ = nullptr;
+    Vertex* runEnd_ = nullptr;
+
     RenderStats lastStats_;
 
   private:

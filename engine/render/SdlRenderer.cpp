@@ -41,7 +41,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(const SdlRendererOptions& optio
 }
 
 SdlRenderer::SdlRenderer(const SdlRendererOptions& options)
-    : options_(options), context_(std::make_shared<SdlRenderContext>()) {}
+    : options_(options),
+      context_(std::make_shared<SdlRenderContext>()),
+      batch_(std::size_t(kMaxQuadsPerDraw) * 4) {
+    closeRun();
+}
 
 bool SdlRenderer::open() {
     SDL_Renderer* renderer = nullptr;
@@ -114,8 +118,9 @@ Size SdlRenderer::outputSize() const {
 
 void SdlRenderer::beginFrame(Color4B clear) {
     stats_ = {};
-    batchSize_ = checkedSize_ = 0;
+    closeRun();
     batchTexture_ = nullptr;
+    runTexture_ = nullptr;
     if (!options_.submitDraws) return;
     SDL_SetRenderDrawColor(context_->renderer, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(context_->renderer);
@@ -128,31 +133,40 @@ void SdlRenderer::drawQuads(Texture* texture, const Vertex* vertices, int quadCo
               beginQuads(texture, quadCount, blend));
 }
 
-Vertex* SdlRenderer::beginQuads(Texture* texture, int quadCount, BlendMode blend) {
-    if (quadCount <= 0) return batch_.data() + batchSize_;  // nothing to write
-    if (batchSize_ > 0 && (texture != batchTexture_.get() || blend != batchBlend_ ||
-                           batchSize_ / 4 + std::size_t(quadCount) > kMaxQuadsPerDraw))
+void SdlRenderer::closeRun() {
+    runCursor_ = runEnd_ = batch_.data();
+}
+
+Vertex* SdlRenderer::openRun(Texture* texture, int quadCount, BlendMode blend) {
+    if (quadCount <= 0) return runCursor_;  // nothing to write
+    constexpr std::size_t kRunVertices = std::size_t(kMaxQuadsPerDraw) * 4;
+    const std::size_t need = std::size_t(quadCount) * 4;
+    std::size_t used = batchSize();
+    if (used > 0 && (texture != runTexture_ || blend != runBlend_ || used + need > kRunVertices)) {
         flush();
-    // The quads handed out last time are filled by now and still in the cache.
-    if (softwareRaster_) keepTurnedQuadsOffTheCopyPath();
+        used = 0;
+    }
     if (texture != batchTexture_.get()) batchTexture_ = texture;
-    batchBlend_ = blend;
-    const std::size_t first = batchSize_;
-    batchSize_ += std::size_t(quadCount) * 4;
-    // Grown in steps and never shrunk, so handing out room constructs nothing per quad.
-    if (batchSize_ > batch_.size()) batch_.resize(std::max(batchSize_, 2 * batch_.size()));
-    stats_.quads += quadCount;
-    return batch_.data() + first;
+    runTexture_ = texture;
+    runBlend_ = blend;
+    // Room for a whole run, or for one call that brings more (the next call starts anew).
+    const std::size_t room = std::max(used + need, kRunVertices);
+    // Grown only for such a call and never shrunk, so handing out room constructs nothing.
+    if (batch_.size() < room) batch_.resize(room);
+    Vertex* out = batch_.data() + used;
+    runCursor_ = out + need;
+    runEnd_ = batch_.data() + room;
+    return out;
 }
 
 // SDL's software renderer draws a pair of triangles that form an axis-aligned rectangle as
 // a plain copy of the texture's sub-rectangle, which is right only while u follows the
 // screen's x and v its y (mirrored or not). A quad whose texture runs a quarter turn
 // against the screen (an atlas frame stored turned, a sprite turned by a multiple of 90
-// degrees) gets 1/256 px off one corner, which keeps it on the triangle path. Looks at the
-// quads filled since the last look, once each.
-void SdlRenderer::keepTurnedQuadsOffTheCopyPath() {
-    for (std::size_t i = checkedSize_; i + 3 < batchSize_; i += 4) {
+// degrees) gets 1/256 px off one corner, which keeps it on the triangle path. A run is at
+// most a few hundred kilobytes, so its vertices are still in the cache here.
+void SdlRenderer::keepTurnedQuadsOffTheCopyPath(std::size_t size) {
+    for (std::size_t i = 0; i + 3 < size; i += 4) {
         Vertex& a = batch_[i];
         const Vertex& b = batch_[i + 1];
         const Vertex& c = batch_[i + 2];
@@ -162,24 +176,24 @@ void SdlRenderer::keepTurnedQuadsOffTheCopyPath() {
         const bool straight = acrossFirst ? (a.v == b.v && b.u == c.u) : (a.u == b.u && b.v == c.v);
         if (!straight) a.x += 1.0f / 256;
     }
-    checkedSize_ = batchSize_;
 }
 
 // Blending an opaque picture at full opacity changes nothing, but costs SDL's software
 // path about as much as the copy itself (a full-screen background: several milliseconds).
-bool SdlRenderer::copiesWithoutBlending(const SdlTexture* texture) const {
-    if (!softwareRaster_ || !texture || !texture->isOpaque() || batchBlend_ != BlendMode::Alpha)
+bool SdlRenderer::copiesWithoutBlending(const SdlTexture* texture, std::size_t size) const {
+    if (!softwareRaster_ || !texture || !texture->isOpaque() || runBlend_ != BlendMode::Alpha)
         return false;
-    for (std::size_t i = 0; i < batchSize_; ++i)
+    for (std::size_t i = 0; i < size; ++i)
         if (batch_[i].color.a != 255) return false;
     return true;
 }
 
 void SdlRenderer::flush() {
-    if (batchSize_ == 0) return;
-    // The quads handed out last are final now (beginQuads gives out room before they are).
-    if (softwareRaster_) keepTurnedQuadsOffTheCopyPath();
-    const int quads = int(batchSize_ / 4);
+    const std::size_t size = batchSize();
+    if (size == 0) return;
+    if (softwareRaster_) keepTurnedQuadsOffTheCopyPath(size);
+    const int quads = int(size / 4);
+    stats_.quads += quads;
     if (indices_.size() < std::size_t(quads) * 6) {
         for (int q = int(indices_.size() / 6); q < quads; ++q) {
             const int b = q * 4;
@@ -191,26 +205,27 @@ void SdlRenderer::flush() {
     SDL_Texture* handle = sdlTexture ? sdlTexture->handle() : nullptr;
     // Plain colour fills untextured (twice as fast in software) except when adding, which
     // SDL's software path gets right only for textured triangles: those take a white texel.
-    if (!handle && batchBlend_ == BlendMode::Additive) handle = white_->handle();
+    if (!handle && runBlend_ == BlendMode::Additive) handle = white_->handle();
     ++stats_.drawCalls;
     if (options_.submitDraws) {
         // The blend mode is read when the call is queued, so setting it per run is safe.
         if (handle)
-            SDL_SetTextureBlendMode(handle, copiesWithoutBlending(sdlTexture)
+            SDL_SetTextureBlendMode(handle, copiesWithoutBlending(sdlTexture, size)
                                                 ? SDL_BLENDMODE_NONE
-                                                : sdlBlend(batchBlend_));
+                                                : sdlBlend(runBlend_));
         else
-            SDL_SetRenderDrawBlendMode(context_->renderer, sdlBlend(batchBlend_));
+            SDL_SetRenderDrawBlendMode(context_->renderer, sdlBlend(runBlend_));
         SDL_RenderGeometry(context_->renderer, handle,
-                           reinterpret_cast<const SDL_Vertex*>(batch_.data()), int(batchSize_),
+                           reinterpret_cast<const SDL_Vertex*>(batch_.data()), int(size),
                            indices_.data(), quads * 6);
     }
-    batchSize_ = checkedSize_ = 0;
+    closeRun();
 }
 
 void SdlRenderer::endFrame() {
     flush();
     batchTexture_ = nullptr;
+    runTexture_ = nullptr;
     lastStats_ = stats_;
     if (!options_.submitDraws) return;
     if (window_ && (captureNext_ || captureAll_)) readBack();

@@ -47,8 +47,6 @@ class SdlRenderer : public Renderer {
     void beginFrame(Color4B clearColor) override;
     void drawQuads(Texture* texture, const Vertex* vertices, int quadCount,
                    BlendMode blend = BlendMode::Alpha) override;
-    Vertex* beginQuads(Texture* texture, int quadCount,
-                       BlendMode blend = BlendMode::Alpha) override;
     void endFrame() override;
     RefPtr<Texture> createTexture(int width, int height, const void* rgbaPixels) override;
     bool saveScreenshot(const std::string& path) override;
@@ -64,12 +62,18 @@ class SdlRenderer : public Renderer {
     const std::string& driverName() const { return driverName_; }
     const SdlRendererOptions& options() const { return options_; }
 
+  protected:
+    Vertex* openRun(Texture* texture, int quadCount, BlendMode blend) override;
+
   private:
     explicit SdlRenderer(const SdlRendererOptions& options);
     bool open();
     void flush();
-    void keepTurnedQuadsOffTheCopyPath();
-    bool copiesWithoutBlending(const SdlTexture* texture) const;
+    void closeRun();
+    // Vertices in the open run.
+    std::size_t batchSize() const { return std::size_t(runCursor_ - batch_.data()); }
+    void keepTurnedQuadsOffTheCopyPath(std::size_t size);
+    bool copiesWithoutBlending(const SdlTexture* texture, std::size_t size) const;
     bool readBack();
 
     SdlRendererOptions options_;
@@ -83,12 +87,9 @@ class SdlRenderer : public Renderer {
     std::uint32_t textureFormat_ = 0;   // an SDL_PixelFormatEnum, set on opening
     std::vector<std::uint8_t> upload_;  // converted pixels on their way to a texture
 
-    std::vector<Vertex> batch_;  // room; the run is the first batchSize_ vertices
-    std::size_t batchSize_ = 0;
-    std::size_t checkedSize_ = 0;   // vertices keepTurnedQuadsOffTheCopyPath has looked at
+    std::vector<Vertex> batch_;     // room for the open run, which starts at its front
     std::vector<int> indices_;      // 0,1,2, 0,2,3 per quad, grown on demand
-    RefPtr<Texture> batchTexture_;  // held until the run is sent
-    BlendMode batchBlend_ = BlendMode::Alpha;
+    RefPtr<Texture> batchTexture_;  // the run's texture, held until the run is sent
     RenderStats stats_;
 
     bool captureNext_ = false;

@@ -4,6 +4,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
+#include "engine/base/Angles.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Scene.h"
@@ -14,15 +15,6 @@ namespace eng {
 namespace {
 std::uint64_t g_arrival = 0;
 constexpr float kPi = 3.14159265358979323846f;
-
-// Affine::rotationDegrees with degrees to radians as one multiply: no division on the path
-// of every moving node (the angle may differ from it in the last bit).
-Affine rotation(float degrees) {
-    const float r = degrees * (-kPi / 180.0f);
-    const float cs = std::cos(r), sn = std::sin(r);
-    return {cs, sn, -sn, cs, 0, 0};
-}
-
 }  // namespace
 
 RefPtr<Node> Node::create() {
@@ -231,22 +223,22 @@ void Node::setSkewY(float degrees) {
 }
 
 const Affine& Node::computeNodeToParentTransform() const {
-    // The turn first: nothing else is live across the sine and cosine call then.
-    const bool turned = rotation_ != 0;
-    const Affine turn = turned ? rotation(rotation_) : Affine();
-    const Vec2 anchor = getAnchorPointInPoints();
-    Vec2 pos = position_;
-    if (ignoreAnchorForPosition_) pos += anchor;
     // parent <- translate(pos) * rotate * skew * scale * translate(-anchor) <- local
     Affine m = Affine::scaling(scaleX_, scaleY_);
     if (skewX_ != 0 || skewY_ != 0) {
-        Affine skew{1, std::tan(skewY_ * kPi / 180.0f), std::tan(skewX_ * kPi / 180.0f), 1, 0, 0};
+        const Affine skew{1, std::tan(skewY_ * kPi / 180.0f), std::tan(skewX_ * kPi / 180.0f), 1, 0,
+                          0};
         m = skew * m;
-        if (turned) m = turn * m;
-    } else if (turned) {
-        // rotate * scale written out: the same values without multiplying the zeros.
-        m = {turn.a * scaleX_, turn.b * scaleX_, turn.c * scaleY_, turn.d * scaleY_, 0, 0};
+        if (rotation_ != 0) m = Affine::rotationDegrees(rotation_) * m;
+    } else if (rotation_ != 0) {
+        // rotate * scale written out (clockwise in a y-up space), without multiplying zeros.
+        float sn, cs;
+        sinCosDegrees(rotation_, sn, cs);
+        m = {cs * scaleX_, -sn * scaleX_, sn * scaleY_, cs * scaleY_, 0, 0};
     }
+    const Vec2 anchor = getAnchorPointInPoints();
+    Vec2 pos = position_;
+    if (ignoreAnchorForPosition_) pos += anchor;
     m.tx = pos.x - (m.a * anchor.x + m.c * anchor.y);
     m.ty = pos.y - (m.b * anchor.x + m.d * anchor.y);
     transform_ = m;
@@ -317,10 +309,14 @@ void prefetchForVisit(const Node* n) {
 void Node::visit(Renderer& renderer, const Affine& parentToPixels) {
     if (!visible_) return;
     const Affine toPixels = parentToPixels * getNodeToParentTransform();
-    if (children_.empty()) {
+    if (children_.empty())
         draw(renderer, toPixels);
-        return;
-    }
+    else
+        visitWithChildren(renderer, toPixels);
+}
+
+// Out of line, so that the visit of a leaf (most nodes) is a short call.
+void Node::visitWithChildren(Renderer& renderer, const Affine& toPixels) {
     sortAllChildren();
     // Children are separate allocations: start loading one a few places ahead of its visit.
     constexpr std::size_t kAhead = 8;

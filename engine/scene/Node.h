@@ -234,6 +234,7 @@ class Node : public Ref {
     void insertChild(RefPtr<Node> child, int localZOrder);
     void detachChild(std::size_t index, bool cleanup);
     const Affine& computeNodeToParentTransform() const;
+    [[gnu::noinline]] void visitWithChildren(Renderer& renderer, const Affine& toPixels);
     std::uint8_t cascadedOpacity() const;
     Color3B cascadedColor() const;
     void sortChildrenByZ();

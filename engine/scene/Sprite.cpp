@@ -105,15 +105,16 @@ bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
 }
 
 void Sprite::draw(Renderer& renderer, const Affine& toPixels) {
-    if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
+    Texture* texture = texture_.get();
+    if (!texture || rect_.size.width <= 0 || rect_.size.height <= 0) return;
     // The whole texture is 0..1 as it stands (what fromPixels works out for it, dividing).
     const bool whole = !rotated_ && rect_.origin == Vec2() &&
-                       rect_.size == Size(float(texture_->width()), float(texture_->height()));
-    UvRect uv = whole ? UvRect{} : UvRect::fromPixels(*texture_, rect_, rotated_);
+                       rect_.size == Size(float(texture->width()), float(texture->height()));
+    UvRect uv = whole ? UvRect{} : UvRect::fromPixels(*texture, rect_, rotated_);
     uv.flipX = flipX_;
     uv.flipY = flipY_;
-    TexturedQuad::write(renderer.beginQuads(texture_.get(), 1, blend_), getQuadRect(), toPixels, uv,
-                        getDisplayedColor4B());
+    Vertex* out = renderer.beginQuads(texture, 1, blend_);
+    TexturedQuad::write(out, getQuadRect(), toPixels, uv, getDisplayedColor4B());
     renderer.commitQuads();
 }
 
