@@ -19,9 +19,9 @@ struct Rng {
     }
 };
 
-struct Bunny {
-    double x, y, vx, vy, angle, spin, scale;
-    int alpha;
+// What the motion step reads and writes.
+struct Motion {
+    double x, y, vx, vy, angle, spin;
 
     void step() {
         x += vx;
@@ -48,6 +48,11 @@ struct Bunny {
     }
 };
 
+struct Bunny : Motion {
+    double scale;
+    int alpha;
+};
+
 inline std::vector<Bunny> makeBunnies(int n) {
     Rng rng;
     std::vector<Bunny> out(std::size_t(n > 0 ? n : 0));
@@ -69,7 +74,7 @@ template <class Range, class Get>
 double checksum(const Range& range, Get get) {
     double c = 0;
     for (const auto& item : range) {
-        const Bunny& b = get(item);
+        const Motion& b = get(item);
         c = c + (b.x + b.y + b.angle);
     }
     return c;

@@ -18,19 +18,20 @@ namespace bunny {
 
 namespace {
 
+// Scale and alpha live in the node's own scale and opacity; the node keeps the motion.
 class BunnySprite : public eng::Sprite {
   public:
-    explicit BunnySprite(const Bunny& b) : state(b) { place(b); }
+    explicit BunnySprite(const Motion& m) : state(m) { place(m); }
 
     void update(float) override {
         state.step();
         place(state);
     }
 
-    Bunny state;
+    Motion state;
 
     // The scene is y down; design space is y up. Both turn clockwise on screen.
-    void place(const Bunny& b) {
+    void place(const Motion& b) {
         setPosition(float(b.x), float(kHeight - b.y));
         setRotation(float(b.angle));
     }
@@ -42,7 +43,7 @@ class BunnyScene : public eng::Scene {
   public:
     void update(float) override {
         for (std::size_t i = 0; i < sprites.size(); ++i) {
-            Bunny& b = sprites[i]->state;
+            Motion& b = sprites[i]->state;
             b.step();
             sprites[i]->place(b);
         }
@@ -79,7 +80,7 @@ std::vector<eng::RefPtr<BunnySprite>> buildScene(int n, eng::RefPtr<eng::Texture
 
 double sum(const std::vector<eng::RefPtr<BunnySprite>>& sprites) {
     return checksum(sprites,
-                    [](const eng::RefPtr<BunnySprite>& s) -> const Bunny& { return s->state; });
+                    [](const eng::RefPtr<BunnySprite>& s) -> const Motion& { return s->state; });
 }
 
 }  // namespace

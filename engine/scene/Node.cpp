@@ -15,15 +15,19 @@ namespace eng {
 namespace {
 std::uint64_t g_arrival = 0;
 constexpr float kPi = 3.14159265358979323846f;
+
+// The shared scene manager's, made first if need be.
+std::uint32_t sharedManagerGeneration() {
+    SceneManager::shared();
+    return static_cast<std::uint32_t>(SceneManager::sharedGeneration());
+}
 }  // namespace
 
 RefPtr<Node> Node::create() {
     return make<Node>();
 }
 
-Node::Node()
-    : manager_(&SceneManager::shared()),
-      generation_(static_cast<std::uint32_t>(SceneManager::sharedGeneration())) {}
+Node::Node() : generation_(sharedManagerGeneration()) {}
 
 Node::~Node() {
     // A node that outlived its scene manager (held past a test's reset) has nothing left there.
@@ -32,7 +36,7 @@ Node::~Node() {
         getScheduler().unscheduleAllForTarget(this);
         getEventDispatcher().removeEventListenersForTarget(this);
     }
-    for (auto& c : children_) c->parent_ = nullptr;
+    for (auto& c : getChildren()) c->parent_ = nullptr;
 }
 
 bool Node::managerAlive() const {
@@ -40,28 +44,35 @@ bool Node::managerAlive() const {
     return shared != 0 && generation_ == static_cast<std::uint32_t>(shared);
 }
 
+// The shared instance is reset in place, never replaced while the program runs, so it is
+// the one every node was made under.
 Scheduler& Node::getScheduler() const {
-    return manager_->getScheduler();
+    return SceneManager::shared().getScheduler();
 }
 ActionManager& Node::getActionManager() const {
-    return manager_->getActionManager();
+    return SceneManager::shared().getActionManager();
 }
 EventDispatcher& Node::getEventDispatcher() const {
-    return manager_->getEventDispatcher();
+    return SceneManager::shared().getEventDispatcher();
+}
+
+Node::Rare& Node::rare() {
+    if (!rare_) rare_ = std::make_unique<Rare>();
+    return *rare_;
+}
+
+std::vector<RefPtr<Node>>& Node::childList() {
+    if (!children_) children_ = std::make_unique<std::vector<RefPtr<Node>>>();
+    return *children_;
 }
 
 const std::string& Node::getName() const {
     static const std::string unnamed;
-    return name_ ? *name_ : unnamed;
+    return rare_ ? rare_->name : unnamed;
 }
 
 void Node::setName(const std::string& name) {
-    if (name.empty())
-        name_.reset();
-    else if (name_)
-        *name_ = name;
-    else
-        name_ = std::make_unique<std::string>(name);
+    if (!name.empty() || rare_) rare().name = name;
 }
 
 // --- tree ------------------------------------------------------------------------------
@@ -70,7 +81,7 @@ void Node::insertChild(RefPtr<Node> child, int localZOrder) {
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = ++g_arrival;
     child->parent_ = this;
-    children_.push_back(child);
+    childList().push_back(child);
     childrenSorted_ = false;
     if (running_) {
         child->onEnter();
@@ -103,7 +114,8 @@ void Node::addChild(RefPtr<Node> child, int localZOrder, const std::string& name
 }
 
 void Node::detachChild(std::size_t index, bool cleanup) {
-    RefPtr<Node> child = children_[index];  // alive until every step is done
+    std::vector<RefPtr<Node>>& children = *children_;
+    RefPtr<Node> child = children[index];  // alive until every step is done
     if (running_) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -111,15 +123,15 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
     // onExit may have changed the list; find the child again.
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) children_.erase(it);
+    auto it = std::find(children.begin(), children.end(), child);
+    if (it != children.end()) children.erase(it);
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child || child->parent_ != this) return;
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end())
-        detachChild(static_cast<std::size_t>(it - children_.begin()), cleanup);
+    const std::vector<RefPtr<Node>>& children = getChildren();
+    auto it = std::find(children.begin(), children.end(), child);
+    if (it != children.end()) detachChild(static_cast<std::size_t>(it - children.begin()), cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -132,7 +144,7 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<RefPtr<Node>> old;
-    old.swap(children_);
+    if (children_) old.swap(*children_);
     for (auto& child : old) {
         if (running_) {
             child->onExitTransitionDidStart();
@@ -154,13 +166,13 @@ Scene* Node::getScene() const {
 }
 
 Node* Node::getChildByTag(int tag) const {
-    for (auto& c : children_)
+    for (auto& c : getChildren())
         if (c->tag_ == tag) return c.get();
     return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
-    for (auto& c : children_)
+    for (auto& c : getChildren())
         if (c->getName() == name) return c.get();
     return nullptr;
 }
@@ -181,8 +193,10 @@ void Node::reorderChild(Node* child, int localZOrder) {
 }
 
 void Node::sortChildrenByZ() {
+    childrenSorted_ = true;
+    if (!children_) return;
     std::stable_sort(
-        children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
+        children_->begin(), children_->end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
             return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
                                                       : a->orderOfArrival_ < b->orderOfArrival_;
         });
@@ -213,21 +227,22 @@ void Node::setScale(float sx, float sy) {
 }
 
 void Node::setSkewX(float degrees) {
-    skewX_ = degrees;
+    if (degrees != 0 || rare_) rare().skewX = degrees;
     transformDirty_ = true;
 }
 
 void Node::setSkewY(float degrees) {
-    skewY_ = degrees;
+    if (degrees != 0 || rare_) rare().skewY = degrees;
     transformDirty_ = true;
 }
 
 const Affine& Node::computeNodeToParentTransform() const {
     // parent <- translate(pos) * rotate * skew * scale * translate(-anchor) <- local
     Affine m = Affine::scaling(scaleX_, scaleY_);
-    if (skewX_ != 0 || skewY_ != 0) {
-        const Affine skew{1, std::tan(skewY_ * kPi / 180.0f), std::tan(skewX_ * kPi / 180.0f), 1, 0,
-                          0};
+    if (rare_ && (rare_->skewX != 0 || rare_->skewY != 0)) {
+        const Affine skew{
+            1, std::tan(rare_->skewY * kPi / 180.0f), std::tan(rare_->skewX * kPi / 180.0f), 1, 0,
+            0};
         m = skew * m;
         if (rotation_ != 0) m = Affine::rotationDegrees(rotation_) * m;
     } else if (rotation_ != 0) {
@@ -309,7 +324,7 @@ void prefetchForVisit(const Node* n) {
 void Node::visit(Renderer& renderer, const Affine& parentToPixels) {
     if (!visible_) return;
     const Affine toPixels = parentToPixels * getNodeToParentTransform();
-    if (children_.empty())
+    if (!children_ || children_->empty())
         draw(renderer, toPixels);
     else
         visitWithChildren(renderer, toPixels);
@@ -318,16 +333,17 @@ void Node::visit(Renderer& renderer, const Affine& parentToPixels) {
 // Out of line, so that the visit of a leaf (most nodes) is a short call.
 void Node::visitWithChildren(Renderer& renderer, const Affine& toPixels) {
     sortAllChildren();
+    const std::vector<RefPtr<Node>>& children = *children_;
     // Children are separate allocations: start loading one a few places ahead of its visit.
     constexpr std::size_t kAhead = 8;
     auto visitChild = [&](std::size_t i) {
-        if (i + kAhead < children_.size()) prefetchForVisit(children_[i + kAhead].get());
-        children_[i]->visit(renderer, toPixels);
+        if (i + kAhead < children.size()) prefetchForVisit(children[i + kAhead].get());
+        children[i]->visit(renderer, toPixels);
     };
     std::size_t i = 0;
-    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) visitChild(i);
+    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i) visitChild(i);
     draw(renderer, toPixels);
-    for (; i < children_.size(); ++i) visitChild(i);
+    for (; i < children.size(); ++i) visitChild(i);
 }
 
 // --- running state ---------------------------------------------------------------------
@@ -335,19 +351,19 @@ void Node::visitWithChildren(Renderer& renderer, const Affine& toPixels) {
 void Node::onEnter() {
     running_ = true;
     resume();
-    std::vector<RefPtr<Node>> children = children_;  // a child's onEnter may change the list
+    std::vector<RefPtr<Node>> children = getChildren();  // a child's onEnter may change the list
     for (auto& c : children)
         if (c->parent_ == this && !c->running_) c->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    std::vector<RefPtr<Node>> children = children_;
+    std::vector<RefPtr<Node>> children = getChildren();
     for (auto& c : children)
         if (c->parent_ == this) c->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    std::vector<RefPtr<Node>> children = children_;
+    std::vector<RefPtr<Node>> children = getChildren();
     for (auto& c : children)
         if (c->parent_ == this) c->onExitTransitionDidStart();
 }
@@ -355,7 +371,7 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     pause();
     running_ = false;
-    std::vector<RefPtr<Node>> children = children_;
+    std::vector<RefPtr<Node>> children = getChildren();
     for (auto& c : children)
         if (c->parent_ == this && c->running_) c->onExit();
 }
@@ -363,7 +379,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    std::vector<RefPtr<Node>> children = children_;
+    std::vector<RefPtr<Node>> children = getChildren();
     for (auto& c : children) c->cleanup();
 }
 

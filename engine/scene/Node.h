@@ -54,8 +54,10 @@ class Node : public Ref {
     // The scene at the root of this node's tree, or null when the root is not a scene.
     Scene* getScene() const;
     // In the order of adding until the next draw sorts them by z-order.
-    const std::vector<RefPtr<Node>>& getChildren() const { return children_; }
-    std::size_t getChildrenCount() const { return children_.size(); }
+    const std::vector<RefPtr<Node>>& getChildren() const {
+        return children_ ? *children_ : kNoChildren;
+    }
+    std::size_t getChildrenCount() const { return children_ ? children_->size() : 0; }
     bool hasChild(const Node* child) const { return child && child->parent_ == this; }
     // First direct child with the tag / name (null when none).
     Node* getChildByTag(int tag) const;
@@ -124,8 +126,8 @@ class Node : public Ref {
         transformDirty_ = true;
     }
     // Degrees; x skew leans vertical lines, y skew horizontal ones.
-    float getSkewX() const { return skewX_; }
-    float getSkewY() const { return skewY_; }
+    float getSkewX() const { return rare_ ? rare_->skewX : 0; }
+    float getSkewY() const { return rare_ ? rare_->skewY : 0; }
     void setSkewX(float degrees);
     void setSkewY(float degrees);
 
@@ -231,6 +233,15 @@ class Node : public Ref {
     void markTransformDirty() { transformDirty_ = true; }
 
   private:
+    // What few nodes have, kept out of the node so that the many plain ones stay small.
+    struct Rare {
+        std::string name;
+        float skewX = 0, skewY = 0;
+    };
+    static inline const std::vector<RefPtr<Node>> kNoChildren;
+
+    Rare& rare();
+    std::vector<RefPtr<Node>>& childList();
     void insertChild(RefPtr<Node> child, int localZOrder);
     void detachChild(std::size_t index, bool cleanup);
     const Affine& computeNodeToParentTransform() const;
@@ -241,10 +252,10 @@ class Node : public Ref {
     // Whether the scene manager this node was made under is still the shared one.
     bool managerAlive() const;
 
-    // Every frame touches each node's fields twice (its update, then the draw walk), so they
-    // are packed tight: what updates and actions write comes first, next to the reference
-    // count and beside the transform it dirties; what drawing reads next; what neither needs
-    // last, before a subclass's own fields.
+    // Every frame touches each node's fields twice (its update, then the draw walk), and a
+    // crowd of nodes outgrows the caches, so they are packed tight: what updates and actions
+    // write first, next to the reference count and beside the transform it dirties; what
+    // drawing reads next; the rest out of line or last, before a subclass's own fields.
     float rotation_ = 0;
     Vec2 position_;
     float scaleX_ = 1, scaleY_ = 1;
@@ -262,16 +273,16 @@ class Node : public Ref {
     int localZOrder_ = 0;
     Vec2 anchorPoint_;
     Size contentSize_;
-    float skewX_ = 0, skewY_ = 0;
     int tag_ = kInvalidTag;
     Node* parent_ = nullptr;
-    std::vector<RefPtr<Node>> children_;
+    std::unique_ptr<std::vector<RefPtr<Node>>> children_;  // null until the first child
 
     std::uint64_t orderOfArrival_ = 0;
-    SceneManager* manager_;              // owns the scheduler, action manager and dispatcher
-    std::unique_ptr<std::string> name_;  // null while unnamed
-    // Last, so that a subclass's small fields fill the rest of the eight bytes.
-    std::uint32_t generation_;  // of manager_, told apart from a later shared one
+    std::unique_ptr<Rare> rare_;  // null until named or skewed
+    // The shared scene manager this node was made under (which owns the scheduler, action
+    // manager and dispatcher), told apart from a later one. Last, so that a subclass's small
+    // fields fill the rest of the eight bytes.
+    std::uint32_t generation_;
 };
 
 }  // namespace eng

@@ -133,6 +133,18 @@ TEST(Node, SkewLeansTheContent) {
     n->setSkewX(45);
     expectNear(n->convertToWorldSpace({0, 10}), {10, 10});
     expectNear(n->convertToWorldSpace({10, 0}), {10, 0});
+    // A name given or taken away leaves the skew; skew back at 0 is the plain transform.
+    n->setName("leaning");
+    n->setName("");
+    EXPECT_EQ(n->getSkewX(), 45.0f);
+    expectNear(n->convertToWorldSpace({0, 10}), {10, 10});
+    n->setSkewY(30);
+    n->setSkewX(0);
+    n->setSkewY(0);
+    expectNear(n->convertToWorldSpace({3, 10}), {3, 10});
+    n->setName("upright");
+    EXPECT_EQ(n->getName(), "upright");
+    EXPECT_EQ(n->getSkewY(), 0.0f);
 }
 
 TEST(Node, OpacityAndColourCascadeOnlyFromParentsThatCascade) {
@@ -197,6 +209,13 @@ TEST(Node, ChildrenAreFoundByTagAndNameAndRemovedWithCleanUp) {
     h.advance(1);
     EXPECT_EQ(b->getPositionX(), 10.0f);
     EXPECT_EQ(ticks, 0);
+
+    // Emptied and filled again, a node's list of children works as before.
+    scene->removeAllChildren();
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_TRUE(a->getChildren().empty());
+    scene->addChild(a);
+    EXPECT_EQ(scene->getChildren().front().get(), a.get());
 }
 
 TEST(Node, EnterAndExitReachTheWholeSubtree) {
