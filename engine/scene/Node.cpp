@@ -207,36 +207,30 @@ void Node::sortChildrenByZ() {
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     anchorPoint_ = anchor;
-    transformDirty_ = true;
 }
 
 void Node::setContentSize(const Size& size) {
     contentSize_ = size;
-    transformDirty_ = true;
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     ignoreAnchorForPosition_ = ignore;
-    transformDirty_ = true;
 }
 
 void Node::setScale(float sx, float sy) {
     scaleX_ = sx;
     scaleY_ = sy;
-    transformDirty_ = true;
 }
 
 void Node::setSkewX(float degrees) {
     if (degrees != 0 || rare_) rare().skewX = degrees;
-    transformDirty_ = true;
 }
 
 void Node::setSkewY(float degrees) {
     if (degrees != 0 || rare_) rare().skewY = degrees;
-    transformDirty_ = true;
 }
 
-const Affine& Node::computeNodeToParentTransform() const {
+Affine Node::getNodeToParentTransform() const {
     // parent <- translate(pos) * rotate * skew * scale * translate(-anchor) <- local
     Affine m = Affine::scaling(scaleX_, scaleY_);
     if (rare_ && (rare_->skewX != 0 || rare_->skewY != 0)) {
@@ -256,9 +250,7 @@ const Affine& Node::computeNodeToParentTransform() const {
     if (ignoreAnchorForPosition_) pos += anchor;
     m.tx = pos.x - (m.a * anchor.x + m.c * anchor.y);
     m.ty = pos.y - (m.b * anchor.x + m.d * anchor.y);
-    transform_ = m;
-    transformDirty_ = false;
-    return transform_;
+    return m;
 }
 
 Affine Node::getNodeToWorldTransform() const {

@@ -88,10 +88,7 @@ class Node : public Ref {
 
     // --- geometry ----------------------------------------------------------------------
     const Vec2& getPosition() const { return position_; }
-    void setPosition(const Vec2& p) {
-        position_ = p;
-        transformDirty_ = true;
-    }
+    void setPosition(const Vec2& p) { position_ = p; }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
@@ -121,10 +118,7 @@ class Node : public Ref {
     void setScaleY(float sy) { setScale(scaleX_, sy); }
     // Degrees, clockwise-positive.
     float getRotation() const { return rotation_; }
-    void setRotation(float degrees) {
-        rotation_ = degrees;
-        transformDirty_ = true;
-    }
+    void setRotation(float degrees) { rotation_ = degrees; }
     // Degrees; x skew leans vertical lines, y skew horizontal ones.
     float getSkewX() const { return rare_ ? rare_->skewX : 0; }
     float getSkewY() const { return rare_ ? rare_->skewY : 0; }
@@ -132,10 +126,9 @@ class Node : public Ref {
     void setSkewY(float degrees);
 
     // Maps the node's local space (origin at the bottom-left of its content) to its
-    // parent's space.
-    const Affine& getNodeToParentTransform() const {
-        return transformDirty_ ? computeNodeToParentTransform() : transform_;
-    }
+    // parent's space. Worked out on each call: it costs about what keeping it would, and
+    // most nodes that draw every frame have moved since the last.
+    Affine getNodeToParentTransform() const;
     Affine getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
     Affine getNodeToWorldTransform() const;
     Affine getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
@@ -229,9 +222,6 @@ class Node : public Ref {
     // Draw-order position stamp, for listeners sorted by scene-graph priority.
     std::uint64_t orderOfArrival() const { return orderOfArrival_; }
 
-  protected:
-    void markTransformDirty() { transformDirty_ = true; }
-
   private:
     // What few nodes have, kept out of the node so that the many plain ones stay small.
     struct Rare {
@@ -244,7 +234,6 @@ class Node : public Ref {
     std::vector<RefPtr<Node>>& childList();
     void insertChild(RefPtr<Node> child, int localZOrder);
     void detachChild(std::size_t index, bool cleanup);
-    const Affine& computeNodeToParentTransform() const;
     [[gnu::noinline]] void visitWithChildren(Renderer& renderer, const Affine& toPixels);
     std::uint8_t cascadedOpacity() const;
     Color3B cascadedColor() const;
@@ -254,13 +243,11 @@ class Node : public Ref {
 
     // Every frame touches each node's fields twice (its update, then the draw walk), and a
     // crowd of nodes outgrows the caches, so they are packed tight: what updates and actions
-    // write first, next to the reference count and beside the transform it dirties; what
-    // drawing reads next; the rest out of line or last, before a subclass's own fields.
+    // write first, next to the reference count; what drawing reads next; the rest out of
+    // line or last, before a subclass's own fields.
     float rotation_ = 0;
     Vec2 position_;
     float scaleX_ = 1, scaleY_ = 1;
-    mutable Affine transform_;
-    mutable bool transformDirty_ = true;
     bool visible_ = true;
     bool childrenSorted_ = true;
     bool ignoreAnchorForPosition_ : 1 = false;

@@ -56,7 +56,6 @@ Sprite::Sprite() {
 void Sprite::setTexture(RefPtr<Texture> texture) {
     texture_ = std::move(texture);
     frame_ = nullptr;
-    offset_ = {};
     const Size size = texture_ ? Size(float(texture_->width()), float(texture_->height())) : Size();
     setTextureRect(Rect({0, 0}, size), false, size);
 }
@@ -82,7 +81,6 @@ void Sprite::setSpriteFrame(RefPtr<SpriteFrame> frame) {
         return;
     }
     texture_ = frame->texture;
-    offset_ = frame->offset;
     setTextureRect(frame->rect, frame->rotated, frame->originalSize);
     frame_ = std::move(frame);
 }
@@ -95,13 +93,13 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 
 RefPtr<SpriteFrame> Sprite::getSpriteFrame() const {
     if (frame_) return frame_;
-    return SpriteFrame::create(texture_, rect_, rotated_, offset_, getContentSize());
+    return SpriteFrame::create(texture_, rect_, rotated_, frameOffset(), getContentSize());
 }
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
     if (!frame) return false;
     return frame->texture.get() == texture_.get() && frame->rect == rect_ &&
-           frame->rotated == rotated_ && frame->offset == offset_;
+           frame->rotated == rotated_ && frame->offset == frameOffset();
 }
 
 void Sprite::draw(Renderer& renderer, const Affine& toPixels) {

@@ -59,8 +59,9 @@ class Sprite : public Node {
     // Where the picture's rectangle sits in the content (trimmed frames are smaller).
     Rect getQuadRect() const {
         const Size& content = getContentSize();
-        float x = (content.width - rect_.size.width) / 2 + offset_.x;
-        float y = (content.height - rect_.size.height) / 2 + offset_.y;
+        const Vec2 offset = frameOffset();
+        float x = (content.width - rect_.size.width) / 2 + offset.x;
+        float y = (content.height - rect_.size.height) / 2 + offset.y;
         if (flipX_) x = content.width - x - rect_.size.width;
         if (flipY_) y = content.height - y - rect_.size.height;
         return Rect(x, y, rect_.size.width, rect_.size.height);
@@ -69,12 +70,14 @@ class Sprite : public Node {
     void draw(Renderer& renderer, const Affine& toPixels) override;
 
   private:
+    // A trimmed frame's centre relative to its untrimmed centre, y up.
+    Vec2 frameOffset() const { return frame_ ? frame_->offset : Vec2(); }
+
     // The one-byte fields first: they fit in the end of the node's last eight bytes.
     bool rotated_ = false;
     bool flipX_ = false, flipY_ = false;
     BlendMode blend_ = BlendMode::Alpha;
     Rect rect_;
-    Vec2 offset_;  // trimmed centre relative to the untrimmed centre, y up
     RefPtr<Texture> texture_;
     RefPtr<SpriteFrame> frame_;  // set when shown from a frame
 };

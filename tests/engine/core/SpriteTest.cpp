@@ -81,6 +81,23 @@ TEST(Sprite, FlippingMirrorsThePictureAndTheTrimOffset) {
     expectUv(q.vertices[1], 0, 0);
 }
 
+TEST(Sprite, ChangingTheFrameOrTextureChangesTheTrimOffsetWithIt) {
+    SpriteStage st;
+    auto trimmed =
+        SpriteFrame::create(st.texture, Rect(0, 0, 20, 10), false, Vec2(5, 2), Size(40, 30));
+    auto other =
+        SpriteFrame::create(st.texture, Rect(0, 0, 20, 10), false, Vec2(-4, 1), Size(40, 30));
+    auto s = Sprite::createWithSpriteFrame(trimmed);
+    EXPECT_EQ(s->getQuadRect(), Rect(15, 12, 20, 10));
+    s->setSpriteFrame(other);
+    EXPECT_EQ(s->getQuadRect(), Rect(6, 11, 20, 10));
+    EXPECT_TRUE(s->isFrameDisplayed(other.get()));
+    EXPECT_FALSE(s->isFrameDisplayed(trimmed.get()));
+    s->setTexture(st.texture);
+    EXPECT_EQ(s->getQuadRect(), Rect(0, 0, 256, 128));
+    EXPECT_EQ(s->getSpriteFrame()->offset, Vec2());
+}
+
 TEST(Sprite, ColourOpacityAndBlendReachTheVertices) {
     SpriteStage st;
     auto s = Sprite::createWithTexture(st.texture, Rect(0, 0, 8, 8));
