@@ -230,27 +230,40 @@ void Node::setSkewY(float degrees) {
     if (degrees != 0 || rare_) rare().skewY = degrees;
 }
 
-Affine Node::getNodeToParentTransform() const {
-    // parent <- translate(pos) * rotate * skew * scale * translate(-anchor) <- local
+// parent <- translate(pos) * rotate * skew * scale * translate(-anchor) <- local. Inline
+// here, so that the draw walk does not pay a call and a copy for it on every node.
+[[gnu::always_inline]] inline Affine Node::localTransform() const {
+    if (rare_ && (rare_->skewX != 0 || rare_->skewY != 0)) return skewedTransform();
     Affine m = Affine::scaling(scaleX_, scaleY_);
-    if (rare_ && (rare_->skewX != 0 || rare_->skewY != 0)) {
-        const Affine skew{
-            1, std::tan(rare_->skewY * kPi / 180.0f), std::tan(rare_->skewX * kPi / 180.0f), 1, 0,
-            0};
-        m = skew * m;
-        if (rotation_ != 0) m = Affine::rotationDegrees(rotation_) * m;
-    } else if (rotation_ != 0) {
+    if (rotation_ != 0) {
         // rotate * scale written out (clockwise in a y-up space), without multiplying zeros.
         float sn, cs;
         sinCosDegrees(rotation_, sn, cs);
         m = {cs * scaleX_, -sn * scaleX_, sn * scaleY_, cs * scaleY_, 0, 0};
     }
+    return withAnchorAtPosition(m);
+}
+
+Affine Node::skewedTransform() const {
+    const Affine skew{
+        1, std::tan(rare_->skewY * kPi / 180.0f), std::tan(rare_->skewX * kPi / 180.0f), 1, 0, 0};
+    Affine m = skew * Affine::scaling(scaleX_, scaleY_);
+    if (rotation_ != 0) m = Affine::rotationDegrees(rotation_) * m;
+    return withAnchorAtPosition(m);
+}
+
+// m with the translation that puts the anchor at the position.
+[[gnu::always_inline]] inline Affine Node::withAnchorAtPosition(Affine m) const {
     const Vec2 anchor = getAnchorPointInPoints();
     Vec2 pos = position_;
     if (ignoreAnchorForPosition_) pos += anchor;
     m.tx = pos.x - (m.a * anchor.x + m.c * anchor.y);
     m.ty = pos.y - (m.b * anchor.x + m.d * anchor.y);
     return m;
+}
+
+Affine Node::getNodeToParentTransform() const {
+    return localTransform();
 }
 
 Affine Node::getNodeToWorldTransform() const {
@@ -315,7 +328,7 @@ void prefetchForVisit(const Node* n) {
 
 void Node::visit(Renderer& renderer, const Affine& parentToPixels) {
     if (!visible_) return;
-    const Affine toPixels = parentToPixels * getNodeToParentTransform();
+    const Affine toPixels = parentToPixels * localTransform();
     if (!children_ || children_->empty())
         draw(renderer, toPixels);
     else

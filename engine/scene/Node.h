@@ -235,6 +235,9 @@ class Node : public Ref {
     void insertChild(RefPtr<Node> child, int localZOrder);
     void detachChild(std::size_t index, bool cleanup);
     [[gnu::noinline]] void visitWithChildren(Renderer& renderer, const Affine& toPixels);
+    Affine localTransform() const;
+    [[gnu::noinline]] Affine skewedTransform() const;
+    Affine withAnchorAtPosition(Affine m) const;
     std::uint8_t cascadedOpacity() const;
     Color3B cascadedColor() const;
     void sortChildrenByZ();
