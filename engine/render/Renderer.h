@@ -55,7 +55,7 @@ class Renderer {
     // vertices are written once; by default they go through drawQuads.
     Vertex* beginQuads(Texture* texture, int quadCount, BlendMode blend = BlendMode::Alpha) {
         // A sprite that continues the run costs a comparison and a bump, not a call.
-        if (texture == runTexture_ && blend == runBlend_ && quadCount > 0 &&
+        if (texture == runTexture_.get() && blend == runBlend_ && quadCount > 0 &&
             std::size_t(runEnd_ - runCursor_) >= std::size_t(quadCount) * 4) {
             Vertex* out = runCursor_;
             runCursor_ += std::size_t(quadCount) * 4;
@@ -85,9 +85,9 @@ class Renderer {
     // for quadCount quads from it. By default the quads wait in a buffer for commitQuads.
     virtual Vertex* openRun(Texture* texture, int quadCount, BlendMode blend);
 
-    // The open run: room from runCursor_ to runEnd_ for quads of runTexture_ and runBlend_
-    // (none while the two are equal).
-    Texture* runTexture_ = nullptr;
+    // The open run: room from runCursor_ to runEnd_ (none while they are equal) for quads of
+    // runTexture_, which is held until the run is sent, and runBlend_.
+    RefPtr<Texture> runTexture_;
     BlendMode runBlend_ = BlendMode::Alpha;
     Vertex* runCursor_ = nullptr;
     Vertex* runEnd_ = nullptr;

@@ -119,7 +119,6 @@ Size SdlRenderer::outputSize() const {
 void SdlRenderer::beginFrame(Color4B clear) {
     stats_ = {};
     closeRun();
-    batchTexture_ = nullptr;
     runTexture_ = nullptr;
     if (!options_.submitDraws) return;
     SDL_SetRenderDrawColor(context_->renderer, clear.r, clear.g, clear.b, clear.a);
@@ -142,12 +141,12 @@ Vertex* SdlRenderer::openRun(Texture* texture, int quadCount, BlendMode blend) {
     constexpr std::size_t kRunVertices = std::size_t(kMaxQuadsPerDraw) * 4;
     const std::size_t need = std::size_t(quadCount) * 4;
     std::size_t used = batchSize();
-    if (used > 0 && (texture != runTexture_ || blend != runBlend_ || used + need > kRunVertices)) {
+    if (used > 0 &&
+        (texture != runTexture_.get() || blend != runBlend_ || used + need > kRunVertices)) {
         flush();
         used = 0;
     }
-    if (texture != batchTexture_.get()) batchTexture_ = texture;
-    runTexture_ = texture;
+    if (texture != runTexture_.get()) runTexture_ = texture;
     runBlend_ = blend;
     // Room for a whole run, or for one call that brings more (the next call starts anew).
     const std::size_t room = std::max(used + need, kRunVertices);
@@ -201,7 +200,7 @@ void SdlRenderer::flush() {
         }
     }
     // A size-only texture (made before any renderer was set) draws as plain colour.
-    auto* sdlTexture = dynamic_cast<SdlTexture*>(batchTexture_.get());
+    auto* sdlTexture = dynamic_cast<SdlTexture*>(runTexture_.get());
     SDL_Texture* handle = sdlTexture ? sdlTexture->handle() : nullptr;
     // Plain colour fills untextured (twice as fast in software) except when adding, which
     // SDL's software path gets right only for textured triangles: those take a white texel.
@@ -224,7 +223,6 @@ void SdlRenderer::flush() {
 
 void SdlRenderer::endFrame() {
     flush();
-    batchTexture_ = nullptr;
     runTexture_ = nullptr;
     lastStats_ = stats_;
     if (!options_.submitDraws) return;

@@ -87,9 +87,8 @@ class SdlRenderer : public Renderer {
     std::uint32_t textureFormat_ = 0;   // an SDL_PixelFormatEnum, set on opening
     std::vector<std::uint8_t> upload_;  // converted pixels on their way to a texture
 
-    std::vector<Vertex> batch_;     // room for the open run, which starts at its front
-    std::vector<int> indices_;      // 0,1,2, 0,2,3 per quad, grown on demand
-    RefPtr<Texture> batchTexture_;  // the run's texture, held until the run is sent
+    std::vector<Vertex> batch_;  // room for the open run, which starts at its front
+    std::vector<int> indices_;   // 0,1,2, 0,2,3 per quad, grown on demand
     RenderStats stats_;
 
     bool captureNext_ = false;

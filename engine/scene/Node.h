@@ -23,7 +23,6 @@ class ActionManager;
 class EventDispatcher;
 class Renderer;
 class Scene;
-class SceneManager;
 
 class Node : public Ref {
   public:

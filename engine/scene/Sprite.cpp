@@ -105,10 +105,7 @@ bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
 void Sprite::draw(Renderer& renderer, const Affine& toPixels) {
     Texture* texture = texture_.get();
     if (!texture || rect_.size.width <= 0 || rect_.size.height <= 0) return;
-    // The whole texture is 0..1 as it stands (what fromPixels works out for it, dividing).
-    const bool whole = !rotated_ && rect_.origin == Vec2() &&
-                       rect_.size == Size(float(texture->width()), float(texture->height()));
-    UvRect uv = whole ? UvRect{} : UvRect::fromPixels(*texture, rect_, rotated_);
+    UvRect uv = UvRect::fromPixels(*texture, rect_, rotated_);
     uv.flipX = flipX_;
     uv.flipY = flipY_;
     Vertex* out = renderer.beginQuads(texture, 1, blend_);
