@@ -52,6 +52,15 @@ std::string languageFolder() {
     return isKorean() ? "sound/kr/" : "sound/en/";
 }
 
+// The horn is a menu in front of the scene's own listener; like every control it answers
+// the first finger only.
+class FirstFingerMenu : public Menu {
+  public:
+    bool onTouchBegan(Touch* touch, Event* event) override {
+        return touch->getId() == 0 && Menu::onTouchBegan(touch, event);
+    }
+};
+
 // A sound id may have been started on either audio engine.
 void stopOnBothEngines(int id) {
     AudioEngine::shared().stop(id);
@@ -335,7 +344,7 @@ void GameBus::makeControls() {
                                        [this](Ref* sender) { handleClickCallBack(sender); });
     horn->setTag(0);
     horn->setPosition(0, 0);
-    auto menu = Menu::create();
+    auto menu = make<FirstFingerMenu>();
     const Size wheelSize = wheel->getContentSize();
     menu->setPosition(wheelSize.width / 2, wheelSize.height / 2);
     menu->setTag(0);
@@ -811,7 +820,11 @@ void GameBus::onTouchMoved(Touch* touch, Event* event) {
 }
 
 void GameBus::onTouchEnded(Touch* touch, Event* event) {
-    if (touch->getId() != 0 || !touchReady || isPaused) return;
+    if (touch->getId() != 0) return;
+    if (!touchReady || isPaused) {
+        releaseGrab();
+        return;
+    }
     if (stage != 0) return;
     if (stick && stick->getTag() == kTagTouchable) {
         stick->setTag(kTagBusy);
@@ -852,6 +865,27 @@ void GameBus::onTouchEnded(Touch* touch, Event* event) {
         runAction(after(4.0f, [this, object] { endMusic(object); }));
     }
     touchedObject = -1;
+}
+
+void GameBus::onTouchCancelled(Touch* touch, Event* event) {
+    if (touch->getId() == 0) releaseGrab();
+}
+
+// A grabbed control lets go without acting when its finger can no longer end the touch
+// normally: lifted while the controls are locked, cancelled, or paused under (a paused
+// scene hears no release at all).
+void GameBus::releaseGrab() {
+    if (stick && stick->getTag() == kTagTouchable) stick->setTag(kTagBusy);
+    if (wheel && wheel->getTag() == kTagTouchable) {
+        wheel->setTag(kTagBusy);
+        wheel->setRotation(0);
+    }
+    touchedObject = -1;
+}
+
+void GameBus::menuStopCallback(Ref* sender) {
+    releaseGrab();
+    GameScene::menuStopCallback(sender);
 }
 
 void GameBus::endMusic(Node* node) {
@@ -1099,8 +1133,7 @@ void GameBus::update(float dt) {
             setTimeScale(std::max(0.5f, timeScale() - 0.1f * dt));
             tickTime += dt;
         } else {
-            arrive();
-            return;
+            arrive();  // the view still steers in this frame
         }
     } else {
         tickTime += dt;

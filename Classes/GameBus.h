@@ -66,6 +66,9 @@ class GameBus : public GameScene {
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
+    // Pausing lets go of a grabbed control first.
+    void menuStopCallback(eng::Ref* sender) override;
     void handleClickCallBack(eng::Ref* sender);
     void endMusic(eng::Node* node);
 
@@ -160,6 +163,7 @@ class GameBus : public GameScene {
     // The ending's restart item prepares the next ride first (with gameAutoPlay on).
     void prepareRideOnRestart();
 
+    void releaseGrab();
     bool onRoadTouchBegan(eng::Vec2 p);
     bool onCabinTouchBegan(eng::Vec2 p);
     void addSparkle(eng::Node* on, eng::Size size, float scale, eng::Node* parent, int z);

@@ -15,6 +15,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MusicEngine.h"
 #include "engine/base/StringFormat.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/media/Files.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
@@ -407,6 +409,12 @@ void GameScene::initEndingScene() {
     auto ending = eng::ColorLayer::create({0, 0, 0, 255}, win.width, win.height);
     addChild(ending, 99);
     endingLayer_ = ending;
+    // The ending takes every touch while it shows: its disabled restart item (first 3 s,
+    // and during the restart fade) would otherwise let a tap reach the home button below.
+    auto shield = eng::EventListenerTouchOneByOne::create();
+    shield->setSwallowTouches(true);
+    shield->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+    ending->getEventDispatcher().addEventListenerWithSceneGraphPriority(shield, ending.get());
 
     const Util& u = util();
     auto picture =

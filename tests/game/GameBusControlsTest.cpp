@@ -40,6 +40,72 @@ TEST_F(GameBusControls, OnlyTheFirstFingerWorksTheControls) {
 
     harness.tap(stickPoint(), 0);
     EXPECT_FALSE(game->stickUp);
+
+    // The horn, with and without a passenger waiting for it.
+    const eng::Vec2 hornPoint = eng::Harness::worldCentre(horn());
+    harness.tap(hornPoint, 1);
+    EXPECT_EQ(timesPlayed("sound/eff_common_stop.mp3"), 0);
+    ASSERT_TRUE(waitForBoardingSign());
+    harness.tap(hornPoint, 1);
+    EXPECT_FALSE(game->stopping);
+    EXPECT_EQ(timesPlayed("game0_0/sound/snd_bbang.mp3"), 0);
+    harness.tap(hornPoint, 0);
+    EXPECT_TRUE(game->stopping) << "the first finger still sounds it";
+}
+
+TEST_F(GameBusControls, AGrabbedControlLetsGoWhenItsFingerIsLostToAPauseOrACancel) {
+    enum class Loss { LiftedInThePause, LiftedBeforeThePauseHolds, Cancelled };
+    const struct {
+        const char* name;
+        bool wheel;
+        Loss loss;
+    } cases[] = {
+        {"wheel, lifted in the pause", true, Loss::LiftedInThePause},
+        {"wheel, lifted while the question pops in", true, Loss::LiftedBeforeThePauseHolds},
+        {"wheel, cancelled", true, Loss::Cancelled},
+        {"stick, lifted in the pause", false, Loss::LiftedInThePause},
+        {"stick, lifted while the question pops in", false, Loss::LiftedBeforeThePauseHolds},
+        {"stick, cancelled", false, Loss::Cancelled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive();
+        backend->clearCalls();
+        const eng::Vec2 finger = c.wheel ? rimPoint(70) : stickPoint();
+        if (c.wheel) {
+            harness.touchDown(rimPoint(90));
+            harness.touchMove(finger);
+            ASSERT_NEAR(game->wheel->getRotation(), 20, 0.01f);
+        } else {
+            harness.touchDown(finger);
+            ASSERT_EQ(game->stick->getTag(), 1);
+        }
+        if (c.loss == Loss::Cancelled) {
+            harness.touchCancel();
+        } else {
+            harness.pressBack();
+            ASSERT_TRUE(game->isPaused);
+            if (c.loss == Loss::LiftedInThePause) harness.advance(1.0);
+            harness.touchUp(finger);
+            harness.advance(1.0);
+            harness.pressBack();
+            ASSERT_FALSE(game->isPaused);
+        }
+        EXPECT_EQ(game->wheel->getTag(), -1);
+        EXPECT_EQ(game->stick->getTag(), -1);
+        EXPECT_EQ(game->wheel->getRotation(), 0);
+        EXPECT_TRUE(game->stickUp) << "a lost finger is no tap";
+        const float viewX = game->outside()->getPositionX();
+        harness.advance(1.0);
+        EXPECT_EQ(game->outside()->getPositionX(), viewX) << "nobody steers";
+
+        // The next tap is the TV's, not the lost control's.
+        eng::SkeletonNode* tv = game->dashboardObjects[1].get();
+        tapAt(tv);
+        EXPECT_EQ(tv->getTag(), -1);
+        EXPECT_TRUE(game->stickUp);
+        EXPECT_EQ(timesPlayed("game0_0/sound/snd_stick.mp3"), 0);
+    }
 }
 
 TEST_F(GameBusControls, GearStickDownSlowsTheGameAndUpRestoresIt) {

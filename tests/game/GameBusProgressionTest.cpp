@@ -399,13 +399,39 @@ TEST_F(GameBusProgression, TouchesBehindTheEndingDoNotWorkTheNextRidesHiddenCont
     tapEveryCaller();
     ASSERT_TRUE(runUntil([&] { return game->isEnding; }, 15));
     ASSERT_TRUE(runUntil([&] { return game->stage == 0; }, 3));
-    // The restart item is not yet enabled: the touch reaches the game, whose next road
-    // stage waits hidden.
+    // The ending takes every touch, also while its restart item is not yet enabled: neither
+    // the next ride's road stage waiting hidden nor the home button below sees one.
     eng::SkeletonNode* tv = game->dashboardObjects[1].get();
     tapAt(tv);
     EXPECT_EQ(tv->getTag(), 1);
     for (int n = 2; n <= 5; ++n)
         EXPECT_EQ(timesPlayed("game0_0/sound/snd_tv_" + std::to_string(n) + ".mp3"), 0);
+    ASSERT_TRUE(game->homeMenu->isEnabled());
+    harness.tap(eng::Harness::worldCentre(game->homeMenu->getChildren().front().get()));
+    EXPECT_FALSE(game->isPaused);
+    EXPECT_EQ(timesPlayed("sound/ui_base_1.mp3"), 0);
+}
+
+TEST_F(GameBusProgression, TheArrivalFrameStillSteers) {
+    drive();
+    ASSERT_TRUE(waitForBoardingSign());
+    ASSERT_TRUE(harness.tapNode(horn()));
+    eng::SkeletonNode* p = passenger();
+    ASSERT_TRUE(runUntil([&] { return p->getPositionY() < 262; }, 20));
+    ASSERT_TRUE(game->passengerPending) << "not arrived yet";
+    // Braking takes no touch, so the wheel is turned by hand as a finger would have left it.
+    game->wheel->setRotation(10);
+    bool arrived = false;
+    while (!arrived && harness.now() < 100) {
+        const float before = game->outside()->getPositionX();
+        const float dt = static_cast<float>(1.0 / 60.0) * timeScale();
+        harness.step();
+        arrived = !game->passengerPending;
+        EXPECT_NEAR(game->outside()->getPositionX(), before - 2 * 10 * dt, 0.01f)
+            << (arrived ? "the arrival frame" : "braking");
+    }
+    EXPECT_TRUE(arrived);
+    EXPECT_FALSE(game->getScheduler().hasUpdate(game));
 }
 
 }  // namespace

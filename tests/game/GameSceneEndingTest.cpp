@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <functional>
+
 #include "GameTestFixture.h"
 #include "TestGame.h"
 #include "ToastBox.h"
@@ -30,6 +33,34 @@ class GameSceneEndingTest : public GameTest {
         return nullptr;
     }
     static eng::Node* row(TestGame* game) { return endingLayer(game)->getChildByTag(0); }
+    // Where every button of the play scene below the ending is on screen.
+    static std::vector<eng::Vec2> buttonSpotsBelow(TestGame* game) {
+        std::vector<eng::Vec2> spots;
+        const eng::Node* ending = endingLayer(game);
+        std::function<void(const eng::Node*)> walk = [&](const eng::Node* node) {
+            if (node == ending) return;
+            if (dynamic_cast<const eng::MenuItem*>(node))
+                spots.push_back(eng::Harness::worldCentre(node));
+            for (const auto& child : node->getChildren()) walk(child.get());
+        };
+        walk(game);
+        return spots;
+    }
+    // Taps each spot and a point away from every button; none of it may reach the play
+    // scene or the restart.
+    void tapEverywhereBelow(TestGame* game) {
+        const auto spots = buttonSpotsBelow(game);
+        const eng::Vec2 home = eng::Harness::worldCentre(game->homeMenu->getChildren().front());
+        ASSERT_NE(std::find(spots.begin(), spots.end(), home), spots.end())
+            << "the home button is among the spots";
+        for (const eng::Vec2 spot : spots) harness.tap(spot);
+        harness.tap({100, 400});
+        harness.step();
+        for (const auto& child : game->getChildren())
+            EXPECT_EQ(dynamic_cast<ToastBox*>(child.get()), nullptr) << "no question opened";
+        EXPECT_FALSE(game->isPaused);
+        EXPECT_EQ(timesPlayed("sound/ui_base_1.mp3"), 0);
+    }
     static eng::MenuItem* restartItem(TestGame* game) {
         for (const auto& child : endingLayer(game)->getChildren())
             if (child->getLocalZOrder() == 2)
@@ -162,8 +193,10 @@ TEST_F(GameSceneEndingTest, TappedCardIsShownBigAgainWhileTheRowRests) {
 TEST_F(GameSceneEndingTest, RestartIsLockedForThreeSecondsThenStartsTheSameRideAgain) {
     util().selectedBus = 3;
     TestGame* game = ended(2);
-    harness.advance(2.8);
-    harness.tap({100, 400});
+    harness.advance(0.5);
+    tapEverywhereBelow(game);
+    harness.advance(2.2);
+    tapEverywhereBelow(game);
     harness.advance(0.1);
     EXPECT_TRUE(game->isEnding);
     EXPECT_EQ(timesPlayed("sound/game_base_5.mp3"), 0);
@@ -178,7 +211,10 @@ TEST_F(GameSceneEndingTest, RestartIsLockedForThreeSecondsThenStartsTheSameRideA
     EXPECT_FALSE(restartItem(game)->getParent()->isRunning() &&
                  static_cast<eng::Menu*>(restartItem(game)->getParent())->isEnabled());
 
-    harness.advance(1.4);
+    harness.advance(0.5);
+    tapEverywhereBelow(game);  // the fade holds every touch too
+    EXPECT_EQ(timesPlayed("sound/game_base_5.mp3"), 1);
+    harness.advance(0.8);
     ASSERT_NE(endingLayer(game), nullptr) << "fading to black";
     harness.advance(0.2);
     EXPECT_EQ(endingLayer(game), nullptr);
@@ -204,6 +240,16 @@ TEST_F(GameSceneEndingTest, RestartTapIsIgnoredWhileTheExitQuestionIsOpen) {
     EXPECT_TRUE(game->isEnding);
     EXPECT_EQ(timesPlayed("sound/game_base_5.mp3"), 0);
     EXPECT_NE(endingLayer(game), nullptr);
+
+    // The question sits above the ending, so its buttons still take their taps.
+    ToastBox* box = nullptr;
+    for (const auto& child : game->getChildren())
+        if (auto* b = dynamic_cast<ToastBox*>(child.get())) box = b;
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(harness.tapNode(box->getButtonMenu()->getChildByTag(0)));
+    EXPECT_FALSE(game->isExitAsked);
+    harness.tap({100, 400});
+    EXPECT_EQ(timesPlayed("sound/game_base_5.mp3"), 1);
 }
 
 TEST_F(GameSceneEndingTest, ManyRidesInARowKeepOneReplayLayer) {
