@@ -19,7 +19,9 @@ using Clock = std::chrono::steady_clock;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kDuration = 1.0f;
 
-int framesFor(int n) { return std::max(10, 4'000'000 / n); }
+int framesFor(int n) {
+    return std::max(10, 4'000'000 / n);
+}
 
 double benchEngine(int n) {
     eng::SceneManager::resetShared();

@@ -25,7 +25,9 @@ struct Color4B {
 struct Color4F {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr bool operator==(const Color4F&) const = default;
-    static constexpr Color4F from(Color4B c) { return {c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f}; }
+    static constexpr Color4F from(Color4B c) {
+        return {c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f};
+    }
 };
 
 }  // namespace eng

@@ -15,7 +15,7 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logv(const char* format, va_list args);
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(const std::string& line)>;
     // Returns an id for removeSink.
     static int addSink(Sink sink);
@@ -27,7 +27,7 @@ public:
 
 // Collects every line logged while it lives (RAII); for tests and the autoplay driver.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -39,7 +39,7 @@ public:
     bool containsSubstring(const std::string& part) const;
     void clear();
 
-private:
+  private:
     struct State;
     State* state_;
     int sinkId_;

@@ -13,7 +13,7 @@
 namespace eng {
 
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
@@ -26,7 +26,7 @@ public:
     }
     std::uint32_t referenceCount() const { return refCount_; }
 
-private:
+  private:
     std::uint32_t refCount_ = 0;
 };
 
@@ -34,19 +34,26 @@ private:
 // pointers of the same family so engine calls can take plain T* without owning.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }
+    RefPtr(T* p) : p_(p) {
+        if (p_) p_->retain();
+    }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     RefPtr(const RefPtr<U>& o) : RefPtr(static_cast<T*>(o.get())) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     RefPtr(RefPtr<U>&& o) noexcept : p_(static_cast<T*>(o.detach())) {}
-    ~RefPtr() { if (p_) p_->release(); }
+    ~RefPtr() {
+        if (p_) p_->release();
+    }
 
-    RefPtr& operator=(const RefPtr& o) { reset(o.p_); return *this; }
+    RefPtr& operator=(const RefPtr& o) {
+        reset(o.p_);
+        return *this;
+    }
     RefPtr& operator=(RefPtr&& o) noexcept {
         if (this != &o) {
             T* old = std::exchange(p_, std::exchange(o.p_, nullptr));
@@ -54,9 +61,15 @@ public:
         }
         return *this;
     }
-    RefPtr& operator=(T* p) { reset(p); return *this; }
+    RefPtr& operator=(T* p) {
+        reset(p);
+        return *this;
+    }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    RefPtr& operator=(const RefPtr<U>& o) { reset(static_cast<T*>(o.get())); return *this; }
+    RefPtr& operator=(const RefPtr<U>& o) {
+        reset(static_cast<T*>(o.get()));
+        return *this;
+    }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     RefPtr& operator=(RefPtr<U>&& o) noexcept {
         T* old = std::exchange(p_, static_cast<T*>(o.detach()));
@@ -78,7 +91,7 @@ public:
     operator T*() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 

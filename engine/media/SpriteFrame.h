@@ -12,7 +12,7 @@
 namespace eng {
 
 class SpriteFrame : public Ref {
-public:
+  public:
     static RefPtr<SpriteFrame> create(RefPtr<Texture> texture, Rect rect, bool rotated = false,
                                       Vec2 offset = {}, Size originalSize = {}) {
         auto f = make<SpriteFrame>();
@@ -20,12 +20,14 @@ public:
         f->rect = rect;
         f->rotated = rotated;
         f->offset = offset;
-        f->originalSize = (originalSize.width > 0 || originalSize.height > 0) ? originalSize : rect.size;
+        f->originalSize =
+            (originalSize.width > 0 || originalSize.height > 0) ? originalSize : rect.size;
         return f;
     }
     // The whole texture as one frame.
     static RefPtr<SpriteFrame> createWithTexture(RefPtr<Texture> texture) {
-        Rect r(0, 0, texture ? float(texture->width()) : 0.f, texture ? float(texture->height()) : 0.f);
+        Rect r(0, 0, texture ? float(texture->width()) : 0.f,
+               texture ? float(texture->height()) : 0.f);
         return create(std::move(texture), r);
     }
 

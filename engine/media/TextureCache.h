@@ -14,7 +14,7 @@
 namespace eng {
 
 class TextureCache {
-public:
+  public:
     static TextureCache& shared();
 
     void setRenderer(Renderer* renderer);
@@ -29,7 +29,7 @@ public:
     void removeAllTextures();
     std::size_t textureCount() const { return textures_.size(); }
 
-private:
+  private:
     Renderer* renderer_ = nullptr;
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
 };

@@ -7,12 +7,12 @@
 namespace eng {
 
 class Texture : public Ref {
-public:
+  public:
     Texture(int width, int height) : width_(width), height_(height) {}
     int width() const { return width_; }
     int height() const { return height_; }
 
-private:
+  private:
     int width_;
     int height_;
 };

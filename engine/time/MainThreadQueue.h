@@ -10,7 +10,7 @@
 namespace eng {
 
 class MainThreadQueue {
-public:
+  public:
     using Task = std::function<void()>;
 
     // The process-wide queue used by the engine's workers.
@@ -24,7 +24,7 @@ public:
     // Drops pending tasks without running them (test isolation, shutdown).
     void clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Task> tasks_;
 };

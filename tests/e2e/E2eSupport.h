@@ -3,12 +3,12 @@
 // it, the moments the game logged, and the reports the server recorded.
 #pragma once
 
-#include "tests/support/ScratchDir.h"
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "tests/support/ScratchDir.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -3,12 +3,12 @@
 // free loopback port.
 #pragma once
 
-#include "tests/support/ScratchDir.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include "tests/support/ScratchDir.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -32,7 +32,9 @@ TEST(Log, WorkersMayLogConcurrently) {
     eng::LogCapture capture;
     std::vector<std::thread> workers;
     for (int t = 0; t < 4; ++t)
-        workers.emplace_back([t] { for (int i = 0; i < 100; ++i) eng::log("w%d %d", t, i); });
+        workers.emplace_back([t] {
+            for (int i = 0; i < 100; ++i) eng::log("w%d %d", t, i);
+        });
     for (auto& w : workers) w.join();
     EXPECT_EQ(capture.lines().size(), 400u);
     EXPECT_EQ(capture.count("w3 99"), 1u);

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/ImageMenuItem.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
-#include "engine/scene/ImageMenuItem.h"
 #include "engine/scene/MenuItemLabel.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Scene.h"

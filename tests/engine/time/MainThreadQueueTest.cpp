@@ -17,7 +17,10 @@ TEST(MainThreadQueue, RunsTasksInPostingOrderOnDrain) {
 TEST(MainThreadQueue, TaskPostedWhileDrainingWaitsForNextDrain) {
     eng::MainThreadQueue q;
     int runs = 0;
-    std::function<void()> again = [&] { ++runs; q.post(again); };
+    std::function<void()> again = [&] {
+        ++runs;
+        q.post(again);
+    };
     q.post(again);
     q.drain();
     EXPECT_EQ(runs, 1);
@@ -31,7 +34,9 @@ TEST(MainThreadQueue, AcceptsPostsFromManyThreads) {
     int sum = 0;
     std::vector<std::thread> ts;
     for (int t = 0; t < 8; ++t)
-        ts.emplace_back([&] { for (int i = 0; i < 250; ++i) q.post([&] { ++sum; }); });
+        ts.emplace_back([&] {
+            for (int i = 0; i < 250; ++i) q.post([&] { ++sum; });
+        });
     for (auto& t : ts) t.join();
     q.drain();
     EXPECT_EQ(sum, 2000);
