@@ -14,7 +14,7 @@ def atlas(w, base, frames, fmt=2, trim=False, rotate=False):
     page, items = pack.pack(frames, trim=trim, rotate=rotate)
     name = base.rsplit("/", 1)[-1] + ".png"
     w.png(base + ".png", page)
-    w.text(base + ".plist", pack.sprite_plist(items, name, page.size, fmt))
+    w.data(base + ".plist", pack.sprite_plist(items, name, page.size, fmt))
 
 
 def image(w, paths, draw, *args):

@@ -4,6 +4,8 @@ pack() places named images on one page with a shelf packer (optionally trimming 
 borders and turning tall frames by 90 degrees); sprite_plist() writes the sprite-sheet property
 list (format 2 or 3) and spine_atlas() the skeleton atlas in its legacy form.
 """
+import plistlib
+
 from PIL import Image
 
 PAD = 2
@@ -84,48 +86,36 @@ def pack(images, trim=False, rotate=False):
     return page, items
 
 
-def _esc(s):
-    return s.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
-
-
 def sprite_plist(items, texture_name, page_size, fmt=2):
-    """Sprite-frame property list; keys sorted, integer geometry."""
-    out = ['<?xml version="1.0" encoding="UTF-8"?>',
-           '<!DOCTYPE plist PUBLIC "-//Apple Computer//DTD PLIST 1.0//EN" '
-           '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
-           '<plist version="1.0">', '<dict>', '  <key>frames</key>', '  <dict>']
+    """Sprite-frame property list (bytes); keys sorted, integer geometry."""
+    frames = {}
     for p in items:
         # Exact form of cr.x + w/2 - Sw/2 with both halves of the same parity.
         ox = (2 * p.crop_x + p.w - p.src_w) // 2
         oy = (p.src_h - 2 * p.crop_y - p.h) // 2
         rect = "{{%d,%d},{%d,%d}}" % (p.x, p.y, p.w, p.h)
-        out.append("    <key>%s</key>" % _esc(p.name))
-        out.append("    <dict>")
         if fmt == 2:
-            out.append("      <key>frame</key><string>%s</string>" % rect)
-            out.append("      <key>offset</key><string>{%d,%d}</string>" % (ox, oy))
-            out.append("      <key>rotated</key><%s/>" % ("true" if p.rotated else "false"))
-            out.append("      <key>sourceColorRect</key><string>{{%d,%d},{%d,%d}}</string>"
-                       % (p.crop_x, p.crop_y, p.w, p.h))
-            out.append("      <key>sourceSize</key><string>{%d,%d}</string>" % (p.src_w, p.src_h))
+            frames[p.name] = {
+                "frame": rect,
+                "offset": "{%d,%d}" % (ox, oy),
+                "rotated": p.rotated,
+                "sourceColorRect": "{{%d,%d},{%d,%d}}" % (p.crop_x, p.crop_y, p.w, p.h),
+                "sourceSize": "{%d,%d}" % (p.src_w, p.src_h),
+            }
         else:
-            out.append("      <key>aliases</key><array/>")
-            out.append("      <key>spriteOffset</key><string>{%d,%d}</string>" % (ox, oy))
-            out.append("      <key>spriteSize</key><string>{%d,%d}</string>" % (p.w, p.h))
-            out.append("      <key>spriteSourceSize</key><string>{%d,%d}</string>" % (p.src_w, p.src_h))
-            out.append("      <key>textureRect</key><string>%s</string>" % rect)
-            out.append("      <key>textureRotated</key><%s/>" % ("true" if p.rotated else "false"))
-        out.append("    </dict>")
-    out += ["  </dict>", "  <key>metadata</key>", "  <dict>",
-            "    <key>format</key><integer>%d</integer>" % fmt]
+            frames[p.name] = {
+                "aliases": [],
+                "spriteOffset": "{%d,%d}" % (ox, oy),
+                "spriteSize": "{%d,%d}" % (p.w, p.h),
+                "spriteSourceSize": "{%d,%d}" % (p.src_w, p.src_h),
+                "textureRect": rect,
+                "textureRotated": p.rotated,
+            }
+    metadata = {"format": fmt, "realTextureFileName": texture_name,
+                "size": "{%d,%d}" % page_size, "textureFileName": texture_name}
     if fmt == 3:
-        out.append("    <key>pixelFormat</key><string>RGBA8888</string>")
-        out.append("    <key>premultiplyAlpha</key><false/>")
-    out += ["    <key>realTextureFileName</key><string>%s</string>" % _esc(texture_name),
-            "    <key>size</key><string>{%d,%d}</string>" % page_size,
-            "    <key>textureFileName</key><string>%s</string>" % _esc(texture_name),
-            "  </dict>", "</dict>", "</plist>", ""]
-    return "\n".join(out)
+        metadata.update(pixelFormat="RGBA8888", premultiplyAlpha=False)
+    return plistlib.dumps({"frames": frames, "metadata": metadata}, sort_keys=True)
 
 
 def spine_atlas(items, page_name, page_size):
