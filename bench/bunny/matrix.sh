@@ -3,7 +3,8 @@
 # in one Xvfb server, pinned to BENCH_CPUS (default 0,1) with LP_NUM_THREADS to match.
 #   bench/bunny/matrix.sh /path/to/bunny-binary [extra bunny options...]
 # Knobs: BUNNY_NS ("1000 5000 20000"), BUNNY_RENDERERS ("software opengl none"),
-#        BUNNY_TEX (bunny.png), BUNNY_FRAMES (300), BUNNY_MAXSEC (5), BUNNY_REPEAT (3).
+#        BUNNY_TEX (../shared/bench/bunny.png), BUNNY_FRAMES (300), BUNNY_MAXSEC (5),
+#        BUNNY_REPEAT (3).
 # Each row is run BUNNY_REPEAT times, the limit and the engine taking turns, and shows the
 # medians: on a shared machine one run of either can be off by half.
 set -euo pipefail
@@ -12,16 +13,13 @@ root="$(cd "$here/../.." && pwd)"
 bin="${1:?usage: matrix.sh BUNNY_BINARY [options]}"
 shift
 
-tex="${BUNNY_TEX:-}"
-if [[ -z "$tex" ]]; then
-    for candidate in "$root/../shared/bench/bunny.png" "$root/shared/bench/bunny.png" /work/shared/bench/bunny.png; do
-        if [[ -f "$candidate" ]]; then tex="$(cd "$(dirname "$candidate")" && pwd)/bunny.png"; break; fi
-    done
-fi
-if [[ -z "$tex" || ! -f "$tex" ]]; then
-    echo "bunny: no bunny.png (set BUNNY_TEX)" >&2
+# The texture sits in the shared folder beside the repository (../shared/bench).
+tex="${BUNNY_TEX:-$root/../shared/bench/bunny.png}"
+if [[ ! -f "$tex" ]]; then
+    echo "bunny: no $tex (set BUNNY_TEX)" >&2
     exit 1
 fi
+tex="$(cd "$(dirname "$tex")" && pwd)/$(basename "$tex")"
 
 cpus="${BENCH_CPUS:-0,1}"
 ncpu=$(awk -F, '{print NF}' <<<"$cpus")
