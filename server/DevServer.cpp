@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "server/CertificateBundle.h"
 #include "server/ContentFolder.h"
 #include "server/FormBody.h"
@@ -100,7 +101,7 @@ std::string reportsJson(const std::vector<Report>& reports) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
     const auto text = [&w](const std::string& bytes) {
-        const std::string valid = SafeText::validUtf8(bytes);
+        const std::string valid = eng::utf8::sanitize(bytes);
         w.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
     };
     w.StartObject();

@@ -1,6 +1,6 @@
-// Makes outside bytes safe to show: as valid UTF-8 for JSON answers and as one printable
-// line for the request log. Request bodies may hold any bytes; these keep them from
-// breaking a JSON document or splitting a log line. Depends on nothing.
+// Makes outside bytes safe to show as one printable line of the request log: request bodies
+// and paths may hold any bytes, and these keep them from splitting a log line (JSON answers
+// make them valid UTF-8 with eng::utf8::sanitize). Depends on nothing.
 // Pure functions: any thread.
 #pragma once
 
@@ -11,8 +11,6 @@ namespace devserver {
 
 class SafeText {
   public:
-    // Valid UTF-8 is kept; each byte of an invalid sequence becomes U+FFFD.
-    static std::string validUtf8(std::string_view bytes);
     // Control bytes, DEL and backslash are written as \xNN (\\ for backslash), and the text is
     // cut after maxBytes with "..." appended, so a hostile body stays one readable line.
     static std::string logLine(std::string_view bytes, std::size_t maxBytes = 2048);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Utf8.h"
+
 namespace eng {
 
 namespace {
@@ -106,37 +108,10 @@ std::vector<std::uint8_t> dilate(const std::vector<std::uint8_t>& mask, int w, i
 
 }  // namespace
 
-std::u32string FontRasterizer::decodeUtf8(const std::string& s) {
-    std::u32string out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        char32_t c = extra == 0   ? b
-                     : extra == 1 ? (b & 0x1F)
-                     : extra == 2 ? (b & 0x0F)
-                                  : (b & 0x07);
-        bool ok = extra >= 0 && i + extra < s.size() + (extra == 0 ? 1 : 0);
-        for (int k = 1; ok && k <= extra; ++k) {
-            const auto cb = static_cast<unsigned char>(s[i + k]);
-            if ((cb >> 6) != 2) ok = false;
-            c = (c << 6) | (cb & 0x3F);
-        }
-        if (!ok || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        out.push_back(c);
-        i += std::size_t(extra) + 1;
-    }
-    return out;
-}
-
 TextLayout FontRasterizer::layout(const Font& font, const std::string& utf8,
                                   const TextStyle& style) {
     TextLayout result;
-    const std::u32string text = decodeUtf8(utf8);
+    const std::u32string text = utf8::decodeAll(utf8);
     if (text.empty()) return result;
 
     std::vector<std::u32string> lines;

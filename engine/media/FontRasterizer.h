@@ -56,8 +56,6 @@ class FontRasterizer {
   public:
     static TextLayout layout(const Font& font, const std::string& utf8, const TextStyle& style);
     static TextImage rasterize(const Font& font, const TextLayout& layout, const TextStyle& style);
-    // Invalid bytes become U+FFFD.
-    static std::u32string decodeUtf8(const std::string& utf8);
 };
 
 }  // namespace eng

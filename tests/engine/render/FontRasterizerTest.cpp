@@ -157,12 +157,15 @@ TEST(FontRasterizer, OutlineAndShadowAreDrawnAroundAndBelowTheText) {
     EXPECT_GE(firstShadow - firstText, 3);  // the text hides the top of its own shadow
 }
 
-TEST(FontRasterizer, DecodesUtf8AndReplacesBrokenBytes) {
-    EXPECT_EQ(FontRasterizer::decodeUtf8("a\xC3\xA9\xEB\xB2\x84\xF0\x9F\x9A\x8C"),
-              U"a\u00E9\uBC84\U0001F68C");
-    EXPECT_EQ(FontRasterizer::decodeUtf8("a\xFF"
-                                         "b\xE2\x82"),
-              U"a\uFFFDb\uFFFD\uFFFD");
+TEST(FontRasterizer, LaysOutBrokenBytesAsReplacementGlyphs) {
+    auto f = font();
+    ASSERT_TRUE(f);
+    // An overlong "/" is two broken bytes, never a slash.
+    TextLayout l = FontRasterizer::layout(*f, "a\xC0\xAF\xEB\xB2\x84", {});
+    ASSERT_EQ(l.lines.size(), 1u);
+    std::u32string shown;
+    for (const TextLayout::Glyph& g : l.lines[0].glyphs) shown += g.c;
+    EXPECT_EQ(shown, U"a\uFFFD\uFFFD\uBC84");
 }
 
 TEST(FontCache, SharesFacesAndLogsAMissingFontOnce) {
