@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "engine/base/Log.h"
+#include "engine/base/Paths.h"
 
 namespace eng {
 namespace {
@@ -76,13 +77,6 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
         size -= static_cast<std::size_t>(n);
     }
     return true;
-}
-
-std::string parentOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
 }
 
 // A rename is durable only once the directory entry itself is on disk.
@@ -233,7 +227,7 @@ bool Files::writeDataToFile(const std::vector<std::uint8_t>& data, const std::st
     bool ok = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok && ::rename(temp.c_str(), path.c_str()) == 0) {
-        syncDirectory(parentOf(path));
+        syncDirectory(Paths::parentFolder(path));
         return true;
     }
     ::unlink(temp.c_str());
@@ -251,20 +245,7 @@ bool Files::removeFile(const std::string& path) const {
 }
 
 bool Files::createDirectory(const std::string& path) const {
-    if (path.empty()) return false;
-    // The umask still applies on top; clearing others' write bit keeps a process that
-    // runs with umask 0 from making directories anyone may write into.
-    constexpr mode_t mode = 0777 & ~S_IWOTH;
-    std::string partial;
-    std::size_t pos = 0;
-    while (pos != std::string::npos) {
-        std::size_t next = path.find('/', pos + 1);
-        partial = path.substr(0, next);
-        pos = next;
-        if (partial.empty() || partial.back() == '/') continue;  // leading or doubled "/"
-        if (::mkdir(partial.c_str(), mode) != 0 && errno != EEXIST) return false;
-    }
-    return exists(path, S_IFDIR);
+    return Paths::createDirectories(path);
 }
 
 bool Files::removeDirectory(const std::string& path) const {

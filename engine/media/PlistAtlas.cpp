@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/base/Paths.h"
 #include "engine/media/Files.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
@@ -175,8 +176,7 @@ bool loadPlistAtlas(SpriteFrameCache& cache, const std::string& plist,
     if (textureFile) {
         texturePath = *textureFile;
     } else {
-        const std::size_t slash = full.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? "" : full.substr(0, slash + 1);
+        const std::string folder = Paths::folderPrefix(full);
         std::string name = atlas->textureFileName;
         if (name.empty()) {
             const std::string base = full.substr(folder.size());

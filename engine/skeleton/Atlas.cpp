@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/base/Log.h"
+#include "engine/base/Paths.h"
 #include "engine/media/Files.h"
 
 namespace eng {
@@ -50,11 +51,6 @@ bool ints(const Property& p, std::size_t count, int* out) {
     return true;
 }
 
-std::string folderOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 }  // namespace
 
 RefPtr<Atlas> Atlas::load(const std::string& path, const AtlasTextureLoader& loader) {
@@ -64,7 +60,8 @@ RefPtr<Atlas> Atlas::load(const std::string& path, const AtlasTextureLoader& loa
         return nullptr;
     }
     std::string error;
-    auto atlas = parse(std::string(bytes.begin(), bytes.end()), folderOf(path), loader, &error);
+    auto atlas =
+        parse(std::string(bytes.begin(), bytes.end()), Paths::folderPrefix(path), loader, &error);
     if (!atlas) log("Atlas: %s: %s", path.c_str(), error.c_str());
     return atlas;
 }

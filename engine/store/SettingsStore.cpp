@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/base/Log.h"
+#include "engine/base/Paths.h"
 #include "engine/media/Files.h"
 
 namespace eng {
@@ -116,12 +117,6 @@ std::string asText(const Value& v) {
             return v.text;
     }
     return {};
-}
-
-std::string parentOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 constexpr const char* kMemory = ":memory:";
@@ -284,7 +279,7 @@ bool SettingsStore::open(const std::string& path) {
 
 bool SettingsStore::openLocked(const std::string& path) {
     if (path.empty()) return openMemoryLocked();
-    Files::shared().createDirectory(parentOf(path));
+    Paths::createDirectories(Paths::parentFolder(path));
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto db = std::make_unique<Database>();
         int rc = db->open(path);

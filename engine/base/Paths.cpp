@@ -1,0 +1,36 @@
+#include "engine/base/Paths.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+std::string Paths::parentFolder(const std::string& path) {
+    const fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+std::string Paths::folderPrefix(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool Paths::createDirectories(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    fs::path partial;
+    for (const fs::path& part : fs::path(path)) {
+        partial /= part;
+        if (part.empty() || fs::is_directory(partial, ec)) continue;
+        // std::filesystem creates with 0777; a process running with umask 0 would then make
+        // folders anyone may write into, so each level is made with others' write bit off.
+        ::mkdir(partial.c_str(), 0777 & ~S_IWOTH);
+    }
+    return fs::is_directory(path, ec);
+}
+
+}  // namespace eng

@@ -1,0 +1,23 @@
+// Path text and directory creation, on std::filesystem: the one place that says what the
+// folder of a path is. Paths are '/'-separated text as the engine passes them around.
+// Depends on nothing. Any thread.
+#pragma once
+
+#include <string>
+
+namespace eng {
+
+class Paths {
+  public:
+    // The folder holding path: "a/b" -> "a", "/a" -> "/", "a" -> "."; a trailing "/" names
+    // the folder itself ("a/b/" -> "a/b").
+    static std::string parentFolder(const std::string& path);
+    // The folder part with its final "/", to put a sibling's name after: "a/b.atlas" -> "a/",
+    // "b.atlas" -> "" (so a sibling is looked up the way path was).
+    static std::string folderPrefix(const std::string& path);
+    // Creates path and any missing parents, never world-writable (the process umask still
+    // applies on top). True when path is a directory afterwards.
+    static bool createDirectories(const std::string& path);
+};
+
+}  // namespace eng
