@@ -28,9 +28,9 @@ std::shared_ptr<MixerDevice> MixerDevice::acquire(Output output) {
     if (auto device = current().lock()) return device;
     auto device = std::make_shared<MixerDevice>(Key{});
     if (output == Output::Speakers && !device->openWith(nullptr))
-        log("audio: no sound device (%s); playing silently", SDL_GetError());
+        logWarning("audio: no sound device (%s); playing silently", SDL_GetError());
     if (!device->isOpen() && !device->openWith("dummy"))
-        log("audio: cannot open the silent audio driver either (%s)", SDL_GetError());
+        logError("audio: cannot open the silent audio driver either (%s)", SDL_GetError());
     current() = device;
     return device;
 }

@@ -51,7 +51,7 @@ void MusicEngine::playBackgroundMusic(const std::string& path, bool loop) {
         return;
     }
     if (!backend().playMusic(fullPath, loop))
-        log("MusicEngine: cannot play '%s' (not a sound file?)", path.c_str());
+        logWarning("MusicEngine: cannot play '%s' (not a sound file?)", path.c_str());
 }
 
 void MusicEngine::stopBackgroundMusic() {

@@ -30,7 +30,7 @@ void VoiceGroup::setPathResolver(PathResolver resolver) {
 
 std::string VoiceGroup::resolve(const std::string& name) {
     std::string path = resolver_ ? resolver_(name) : Files::shared().fullPathForFilename(name);
-    if (path.empty()) log("%s: no sound file '%s'", owner_.c_str(), name.c_str());
+    if (path.empty()) logWarning("%s: no sound file '%s'", owner_.c_str(), name.c_str());
     return path;
 }
 
@@ -39,7 +39,7 @@ Voice VoiceGroup::start(const std::string& name, bool loop, float volume) {
     if (path.empty()) return 0;
     Voice voice = backend().play(path, loop, std::clamp(volume, 0.0f, 1.0f));
     if (voice == 0) {
-        log("%s: cannot play '%s' (not a sound file?)", owner_.c_str(), name.c_str());
+        logWarning("%s: cannot play '%s' (not a sound file?)", owner_.c_str(), name.c_str());
         return 0;
     }
     entries_.push_back({voice, name});

@@ -1,6 +1,7 @@
 #include "engine/base/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@ struct Registry {
     std::map<int, std::shared_ptr<Log::Sink>> sinks;
     int nextId = 1;
     bool echo = true;
+    std::atomic<LogLevel> level{LogLevel::Info};
 };
 
 Registry& registry() {
@@ -25,9 +27,10 @@ Registry& registry() {
 
 }  // namespace
 
-void logv(const char* format, va_list args) {
-    const std::string line = formatv(format, args);
+void logv(LogLevel level, const char* format, va_list args) {
     Registry& r = registry();
+    if (level < r.level.load(std::memory_order_relaxed)) return;
+    const std::string line = formatv(format, args);
     std::lock_guard<std::mutex> lock(r.mutex);
     if (r.echo) std::fprintf(stderr, "%s\n", line.c_str());
     for (auto& [id, sink] : r.sinks) (*sink)(line);
@@ -36,7 +39,28 @@ void logv(const char* format, va_list args) {
 void log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    logv(format, args);
+    logv(LogLevel::Info, format, args);
+    va_end(args);
+}
+
+void logDebug(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    logv(LogLevel::Debug, format, args);
+    va_end(args);
+}
+
+void logWarning(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    logv(LogLevel::Warning, format, args);
+    va_end(args);
+}
+
+void logError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    logv(LogLevel::Error, format, args);
     va_end(args);
 }
 
@@ -64,6 +88,28 @@ bool Log::echoesToStderr() {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     return r.echo;
+}
+
+void Log::setLevel(LogLevel level) {
+    registry().level.store(level, std::memory_order_relaxed);
+}
+
+LogLevel Log::level() {
+    return registry().level.load(std::memory_order_relaxed);
+}
+
+bool Log::parseLevel(const std::string& name, LogLevel& out) {
+    static const std::pair<const char*, LogLevel> kNames[] = {{"debug", LogLevel::Debug},
+                                                              {"info", LogLevel::Info},
+                                                              {"warning", LogLevel::Warning},
+                                                              {"error", LogLevel::Error}};
+    for (const auto& [text, level] : kNames) {
+        if (name == text) {
+            out = level;
+            return true;
+        }
+    }
+    return false;
 }
 
 struct LogCapture::State {

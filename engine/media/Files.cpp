@@ -202,7 +202,7 @@ std::string Files::getWritablePath() const {
             path = withTrailingSlash(defaultDataHome()) + (app.empty() ? "app" : app) + "/";
         }
     }
-    if (!createDirectory(path)) log("can not create writable directory %s", path.c_str());
+    if (!createDirectory(path)) logError("can not create writable directory %s", path.c_str());
     return path;
 }
 

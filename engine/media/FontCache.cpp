@@ -13,14 +13,14 @@ FontCache& FontCache::shared() {
 RefPtr<Font> FontCache::font(const std::string& file, int pointSize) {
     const std::string full = Files::shared().fullPathForFilename(file);
     if (full.empty()) {
-        log("FontCache: missing font %s", file.c_str());
+        logWarning("FontCache: missing font %s", file.c_str());
         return nullptr;
     }
     auto key = std::make_pair(full, pointSize);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     RefPtr<Font> f = Font::open(full, pointSize);
     if (!f) {
-        log("FontCache: cannot open font %s at size %d", full.c_str(), pointSize);
+        logWarning("FontCache: cannot open font %s at size %d", full.c_str(), pointSize);
         return nullptr;
     }
     fonts_[key] = f;

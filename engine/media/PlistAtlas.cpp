@@ -162,13 +162,13 @@ bool loadPlistAtlas(SpriteFrameCache& cache, const std::string& plist,
     const std::string full = Files::shared().fullPathForFilename(plist);
     std::vector<std::uint8_t> bytes;
     if (full.empty() || !Files::shared().getContents(full, bytes)) {
-        log("SpriteFrameCache: missing atlas %s", plist.c_str());
+        logWarning("SpriteFrameCache: missing atlas %s", plist.c_str());
         return false;
     }
     std::string error;
     std::optional<PlistAtlas> atlas = parsePlistAtlas(bytes, &error);
     if (!atlas) {
-        log("SpriteFrameCache: cannot read atlas %s: %s", plist.c_str(), error.c_str());
+        logWarning("SpriteFrameCache: cannot read atlas %s: %s", plist.c_str(), error.c_str());
         return false;
     }
     // The sheet names its texture relative to itself; without a name it is the sheet's twin.

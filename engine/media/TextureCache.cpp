@@ -61,7 +61,7 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
     std::string full = Files::shared().fullPathForFilename(path);
     if (full.empty()) {
-        log("TextureCache: missing image %s", path.c_str());
+        logWarning("TextureCache: missing image %s", path.c_str());
         return nullptr;
     }
     if (auto it = textures_.find(full); it != textures_.end()) return it->second;
@@ -69,14 +69,14 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     DecodedImage image;
     if (!Files::shared().getContents(full, bytes) || !decodeImage(bytes, image)) {
-        log("TextureCache: cannot decode image %s", full.c_str());
+        logWarning("TextureCache: cannot decode image %s", full.c_str());
         return nullptr;
     }
     RefPtr<Texture> texture =
         renderer_ ? renderer_->createTexture(image.width, image.height, image.rgba.data())
                   : make<Texture>(image.width, image.height);
     if (!texture) {
-        log("TextureCache: renderer refused image %s", full.c_str());
+        logWarning("TextureCache: renderer refused image %s", full.c_str());
         return nullptr;
     }
     // Keyed by the resolved path, so two names of one file share one texture.

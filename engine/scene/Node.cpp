@@ -97,7 +97,7 @@ void Node::addChild(RefPtr<Node> child) {
 void Node::addChild(RefPtr<Node> child, int localZOrder) {
     if (!child || child.get() == this) return;
     if (child->parent_) {
-        log("Node::addChild: child already has a parent");
+        logWarning("Node::addChild: child already has a parent");
         return;
     }
     insertChild(std::move(child), localZOrder);

@@ -87,7 +87,7 @@ void Sprite::setSpriteFrame(RefPtr<SpriteFrame> frame) {
 
 void Sprite::setSpriteFrame(const std::string& frameName) {
     RefPtr<SpriteFrame> frame = SpriteFrameCache::shared().getSpriteFrameByName(frameName);
-    if (!frame) log("Sprite: no sprite frame named %s", frameName.c_str());
+    if (!frame) logWarning("Sprite: no sprite frame named %s", frameName.c_str());
     setSpriteFrame(std::move(frame));
 }
 

@@ -19,7 +19,7 @@ AnimationState::AnimationState(RefPtr<SkeletonData> data) : data_(std::move(data
 
 const Animation* AnimationState::findAnimation(const std::string& name) const {
     const Animation* a = data_->findAnimation(name);
-    if (!a) log("Skeleton: %s has no animation \"%s\"", data_->name.c_str(), name.c_str());
+    if (!a) logWarning("Skeleton: %s has no animation \"%s\"", data_->name.c_str(), name.c_str());
     return a;
 }
 

@@ -56,13 +56,13 @@ bool ints(const Property& p, std::size_t count, int* out) {
 RefPtr<Atlas> Atlas::load(const std::string& path, const AtlasTextureLoader& loader) {
     std::vector<std::uint8_t> bytes;
     if (!Files::shared().getContents(path, bytes)) {
-        log("Atlas: cannot read %s", path.c_str());
+        logWarning("Atlas: cannot read %s", path.c_str());
         return nullptr;
     }
     std::string error;
     auto atlas =
         parse(std::string(bytes.begin(), bytes.end()), Paths::folderPrefix(path), loader, &error);
-    if (!atlas) log("Atlas: %s: %s", path.c_str(), error.c_str());
+    if (!atlas) logWarning("Atlas: %s: %s", path.c_str(), error.c_str());
     return atlas;
 }
 
@@ -177,8 +177,8 @@ RefPtr<Atlas> Atlas::parse(const std::string& text, const std::string& folder,
             } else if (toInt(r, degrees)) {
                 region->rotated = degrees == 90;
                 if (degrees != 0 && degrees != 90)
-                    log("Atlas: region %s rotated by %d degrees, drawn upright",
-                        region->name.c_str(), degrees);
+                    logWarning("Atlas: region %s rotated by %d degrees, drawn upright",
+                               region->name.c_str(), degrees);
             } else {
                 ok = false;
             }
@@ -194,13 +194,13 @@ RefPtr<Atlas> Atlas::parse(const std::string& text, const std::string& folder,
 
     for (auto& p : atlas->pages_) {
         if (p->premultipliedAlpha)
-            log("Atlas: page %s is premultiplied; drawn as straight alpha", p->name.c_str());
+            logWarning("Atlas: page %s is premultiplied; drawn as straight alpha", p->name.c_str());
         if (loader) {
             p->texture = loader(p->imagePath);
             if (p->texture && (p->width || p->height) &&
                 (p->texture->width() != p->width || p->texture->height() != p->height))
-                log("Atlas: page %s is %dx%d, the atlas says %dx%d", p->imagePath.c_str(),
-                    p->texture->width(), p->texture->height(), p->width, p->height);
+                logWarning("Atlas: page %s is %dx%d, the atlas says %dx%d", p->imagePath.c_str(),
+                           p->texture->width(), p->texture->height(), p->width, p->height);
         }
         atlas->updateUVs(*p);
     }

@@ -18,7 +18,7 @@ RefPtr<SkeletonData> SkeletonDataCache::load(const std::string& skeletonPath,
     const std::string json = files.fullPathForFilename(skeletonPath);
     const std::string atlasFile = files.fullPathForFilename(atlasPath);
     if (json.empty() || atlasFile.empty()) {
-        log("Skeleton: missing %s", (json.empty() ? skeletonPath : atlasPath).c_str());
+        logWarning("Skeleton: missing %s", (json.empty() ? skeletonPath : atlasPath).c_str());
         return nullptr;
     }
     auto key = std::make_pair(json, atlasFile);

@@ -25,7 +25,7 @@ BlendMode blendFor(SlotBlend blend) {
     static bool warned = false;
     if (!warned) {
         warned = true;
-        log("Skeleton: multiply and screen slots are drawn with normal blending");
+        logWarning("Skeleton: multiply and screen slots are drawn with normal blending");
     }
     return BlendMode::Alpha;
 }

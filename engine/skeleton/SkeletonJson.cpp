@@ -128,7 +128,8 @@ class Reader {
 
   private:
     void warnOnce(const std::string& what) {
-        if (warned_.insert(what).second) log("Skeleton: %s: %s", name_.c_str(), what.c_str());
+        if (warned_.insert(what).second)
+            logWarning("Skeleton: %s: %s", name_.c_str(), what.c_str());
     }
 
     void readBones(const Value& bones) {
@@ -531,12 +532,12 @@ RefPtr<SkeletonData> SkeletonJson::parse(const std::string& json, RefPtr<Atlas> 
 RefPtr<SkeletonData> SkeletonJson::load(const std::string& path, RefPtr<Atlas> atlas) {
     std::vector<std::uint8_t> bytes;
     if (!Files::shared().getContents(path, bytes)) {
-        log("Skeleton: cannot read %s", path.c_str());
+        logWarning("Skeleton: cannot read %s", path.c_str());
         return nullptr;
     }
     std::string error;
     auto data = parse(std::string(bytes.begin(), bytes.end()), std::move(atlas), path, &error);
-    if (!data) log("Skeleton: %s: %s", path.c_str(), error.c_str());
+    if (!data) logWarning("Skeleton: %s: %s", path.c_str(), error.c_str());
     return data;
 }
 

@@ -288,7 +288,7 @@ bool SettingsStore::openLocked(const std::string& path) {
             return true;
         }
         int primary = rc & 0xff;
-        log("settings store: can not open %s: %s", path.c_str(), db->errorText());
+        logError("settings store: can not open %s: %s", path.c_str(), db->errorText());
         if (attempt > 0 || (primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT)) break;
         db.reset();
         // Keep the unreadable file for inspection and start afresh, so that a damaged
@@ -297,9 +297,9 @@ bool SettingsStore::openLocked(const std::string& path) {
         std::rename(path.c_str(), aside.c_str());
         std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
         std::remove((path + "-shm").c_str());
-        log("settings store: moved the unreadable %s to %s", path.c_str(), aside.c_str());
+        logWarning("settings store: moved the unreadable %s to %s", path.c_str(), aside.c_str());
     }
-    log("settings store: keeping settings in memory for this run");
+    logWarning("settings store: keeping settings in memory for this run");
     openMemoryLocked();
     return false;
 }
@@ -308,7 +308,7 @@ bool SettingsStore::openMemoryLocked() {
     db_ = std::make_unique<Database>();
     if (db_->open("") == SQLITE_OK) return true;
     // Without even memory, reads give defaults and flushes fail; nothing crashes.
-    log("settings store: can not open an in-memory store: %s", db_->errorText());
+    logError("settings store: can not open an in-memory store: %s", db_->errorText());
     return false;
 }
 
@@ -367,7 +367,7 @@ bool SettingsStore::flushLocked() {
         pending_.clear();
         return !db.path.empty();  // kept, but only in memory
     }
-    log("settings store: flush failed: %s", db.errorText());
+    logError("settings store: flush failed: %s", db.errorText());
     db.exec("ROLLBACK");
     return false;  // the writes stay pending for the next flush
 }

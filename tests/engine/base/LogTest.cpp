@@ -39,3 +39,42 @@ TEST(Log, WorkersMayLogConcurrently) {
     EXPECT_EQ(capture.lines().size(), 400u);
     EXPECT_EQ(capture.count("w3 99"), 1u);
 }
+
+TEST(Log, DropsLinesBelowTheChosenLevel) {
+    const eng::LogLevel before = eng::Log::level();
+    EXPECT_EQ(before, eng::LogLevel::Info);  // the default
+    eng::LogCapture capture;
+    const auto logEach = [] {
+        eng::logDebug("d");
+        eng::log("i");
+        eng::logWarning("w");
+        eng::logError("e");
+    };
+    logEach();
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"i", "w", "e"}));
+    capture.clear();
+    eng::Log::setLevel(eng::LogLevel::Debug);
+    logEach();
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"d", "i", "w", "e"}));
+    capture.clear();
+    eng::Log::setLevel(eng::LogLevel::Error);
+    logEach();
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"e"}));
+    eng::Log::setLevel(before);
+}
+
+TEST(Log, LevelNames) {
+    eng::LogLevel level = eng::LogLevel::Error;
+    const std::pair<const char*, eng::LogLevel> names[] = {{"debug", eng::LogLevel::Debug},
+                                                           {"info", eng::LogLevel::Info},
+                                                           {"warning", eng::LogLevel::Warning},
+                                                           {"error", eng::LogLevel::Error}};
+    for (const auto& [name, expected] : names) {
+        ASSERT_TRUE(eng::Log::parseLevel(name, level)) << name;
+        EXPECT_EQ(level, expected);
+    }
+    for (const char* bad : {"", "Info", "warn", "verbose"}) {
+        EXPECT_FALSE(eng::Log::parseLevel(bad, level)) << bad;
+        EXPECT_EQ(level, eng::LogLevel::Error);  // untouched
+    }
+}
