@@ -31,6 +31,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/testing/Harness.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -143,7 +144,8 @@ int main(int argc, char** argv) {
     }
     eng::Log::setEchoToStderr(false);
     eng::HostBridge::setShared(std::make_unique<eng::RecordingHostBridge>());
-    const auto data = std::filesystem::temp_directory_path() / "busride-bench-game";
+    const testsupport::ScratchDir scratch("busride-bench-game");
+    const auto data = scratch.path() / "data";
 
     std::printf("startup      launch to the first drawn splash frame: %.1f ms (median of 10)\n",
                 startupMs(assets, data, 10));
@@ -212,6 +214,5 @@ int main(int argc, char** argv) {
         "cabin-frame  cabin stage, update + render: mean %.2f ms, p95 %.2f ms, max %.2f "
         "ms (%zu frames)\n",
         c.mean, c.p95, c.max, c.n);
-    std::filesystem::remove_all(data);
     return r.n && c.n ? 0 : 1;
 }

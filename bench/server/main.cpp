@@ -16,6 +16,7 @@
 
 #include "engine/base/Log.h"
 #include "server/DevServer.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -104,14 +105,12 @@ int main(int argc, char** argv) {
         config.append(buffer, n);
     std::fclose(file);
 
-    std::string pattern = (fs::temp_directory_path() / "busride-server-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return 1;
-    const fs::path scratch = pattern;
+    const testsupport::ScratchDir dir("busride-server-bench");
+    const fs::path& scratch = dir.path();
     for (const Case& c : kCases) {
         for (const int clients : {1, 8}) run(c, config, false, clients, perClient, scratch);
     }
     // A file database commits each report to disk: the cost a --db run pays.
     run(kCases[1], config, true, 1, std::max(1, perClient / 10), scratch);
-    fs::remove_all(scratch);
     return 0;
 }

@@ -26,6 +26,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/testing/Harness.h"
+#include "tests/support/ScratchDir.h"
 
 namespace game::test {
 
@@ -48,11 +49,9 @@ class GameTest : public ::testing::Test {
     using Kind = eng::RecordedCall::Kind;
 
     void SetUp() override {
-        namespace fs = std::filesystem;
-        std::string pattern = std::string(BUSRIDE_BINARY_DIR) + "/game-test-XXXXXX";
-        fs::create_directories(BUSRIDE_BINARY_DIR);
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern + "/";
+        std::filesystem::create_directories(BUSRIDE_BINARY_DIR);
+        scratch_ = std::make_unique<testsupport::ScratchDir>("game-test", BUSRIDE_BINARY_DIR);
+        dir_ = scratch_->path().string() + "/";
         eng::Files::shared().setSearchPaths({kAssets});
         eng::Files::shared().setWritablePath(dir_);
         eng::SettingsStore::resetShared();
@@ -81,8 +80,7 @@ class GameTest : public ::testing::Test {
         eng::MusicEngine::resetShared();
         eng::SettingsStore::resetShared();
         eng::Files::resetShared();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        scratch_.reset();
     }
 
     eng::SettingsStore& settings() { return eng::SettingsStore::shared(); }
@@ -118,7 +116,8 @@ class GameTest : public ::testing::Test {
     int leaveScenesMade = 0;
 
   private:
-    std::string dir_;
+    std::unique_ptr<testsupport::ScratchDir> scratch_;
+    std::string dir_;  // the scratch folder, ending with "/"
 };
 
 }  // namespace game::test

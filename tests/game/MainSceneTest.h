@@ -25,6 +25,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/support/LoopbackHttp.h"
 
 namespace game::test {
 
@@ -80,7 +81,7 @@ struct InitAnswer {
 class MenuServer {
   public:
     MenuServer() {
-        server_.Post(kInitPath, [this](const httplib::Request& req, httplib::Response& res) {
+        http_.server().Post(kInitPath, [this](const httplib::Request& req, httplib::Response& res) {
             std::string answer;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
@@ -97,34 +98,31 @@ class MenuServer {
             }
             res.set_content(withBase(answer), "application/json");
         });
-        server_.Post(R"(/rpc/mobile/advertise/(\w+))", [this](const httplib::Request& req,
-                                                              httplib::Response& res) {
+        http_.server().Post(R"(/rpc/mobile/advertise/(\w+))", [this](const httplib::Request& req,
+                                                                     httplib::Response& res) {
             std::lock_guard<std::mutex> lock(mutex_);
             bodies_["/rpc/mobile/advertise/" + req.matches[1].str()].push_back(req.body);
             res.set_content("{}", "application/json");
         });
-        server_.Get(R"(/pictures/([\w.]+))",
-                    [](const httplib::Request& req, httplib::Response& res) {
-                        std::ifstream file(picturePath(req.matches[1].str()), std::ios::binary);
-                        if (!file) {
-                            res.status = 404;
-                            return;
-                        }
-                        std::ostringstream bytes;
-                        bytes << file.rdbuf();
-                        res.set_content(bytes.str(), "image/png");
-                    });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        http_.server().Get(
+            R"(/pictures/([\w.]+))", [](const httplib::Request& req, httplib::Response& res) {
+                std::ifstream file(picturePath(req.matches[1].str()), std::ios::binary);
+                if (!file) {
+                    res.status = 404;
+                    return;
+                }
+                std::ostringstream bytes;
+                bytes << file.rdbuf();
+                res.set_content(bytes.str(), "image/png");
+            });
+        http_.start();
     }
     ~MenuServer() {
         hold_ = false;
-        server_.stop();
-        thread_.join();
+        http_.stop();
     }
 
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string base() const { return http_.base(); }
     // An empty answer makes the init request fail (status 500).
     void setAnswer(const std::string& json) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -156,9 +154,7 @@ class MenuServer {
         return text;
     }
 
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    testsupport::LoopbackHttp http_;
     std::atomic<bool> hold_{false};
     mutable std::mutex mutex_;
     std::string answer_ = InitAnswer().json();

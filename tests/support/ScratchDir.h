@@ -1,6 +1,6 @@
-// A fresh directory under the system's temporary folder for one test, removed with all it
-// holds when the test ends. The prefix names the suite, so leftovers of a crash are easy to
-// trace.
+// A fresh directory (under the system's temporary folder unless told otherwise) for one
+// test, removed with all it holds when the test ends: the one scratch folder of the tests. The
+// prefix names the suite, so leftovers of a crash are easy to trace.
 #pragma once
 
 #include <cstdlib>
@@ -14,9 +14,12 @@ namespace testsupport {
 
 class ScratchDir {
   public:
-    explicit ScratchDir(const std::string& prefix = "busride-test") {
+    // Inside base (the system's temporary folder when empty).
+    explicit ScratchDir(const std::string& prefix = "busride-test",
+                        const std::filesystem::path& base = {}) {
         std::string pattern =
-            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+            ((base.empty() ? std::filesystem::temp_directory_path() : base) / (prefix + "-XXXXXX"))
+                .string();
         if (!mkdtemp(pattern.data())) std::abort();
         path_ = pattern;
     }
@@ -27,6 +30,8 @@ class ScratchDir {
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
+    // The path of name inside, as text (a trailing "/" of name is kept).
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 
   private:
     std::filesystem::path path_;

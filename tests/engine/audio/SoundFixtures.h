@@ -12,21 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchDir.h"
+
 namespace eng::test {
 
 class SoundFixtures {
   public:
-    SoundFixtures() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "audio-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data())) dir_ = buffer.data();
-        EXPECT_FALSE(dir_.empty()) << "no temporary folder";
-    }
-    ~SoundFixtures() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
+    SoundFixtures() = default;
     SoundFixtures(const SoundFixtures&) = delete;
     SoundFixtures& operator=(const SoundFixtures&) = delete;
 
@@ -75,7 +67,8 @@ class SoundFixtures {
     }
 
   private:
-    std::string dir_;
+    testsupport::ScratchDir scratch_{"audio"};
+    std::string dir_ = scratch_.path().string();
 };
 
 }  // namespace eng::test

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/media/Files.h"
-#include "tests/engine/files/TempDir.h"
+#include "tests/support/ScratchDir.h"
 
 using eng::Files;
 
@@ -28,7 +28,7 @@ class FilesLookupObserver : public ::testing::Test {
     }
     void TearDown() override { Files::resetShared(); }
 
-    TempDir dir;
+    testsupport::ScratchDir dir;
     std::mutex mutex;
     std::vector<std::pair<std::string, bool>> seen;
 };

@@ -12,7 +12,7 @@
 #include <set>
 #include <thread>
 
-#include "tests/engine/files/TempDir.h"
+#include "tests/support/ScratchDir.h"
 
 using eng::Files;
 
@@ -77,7 +77,7 @@ class FilesTest : public ::testing::Test {
     void SetUp() override { Files::resetShared(); }
     void TearDown() override { Files::resetShared(); }
     Files& files = Files::shared();
-    TempDir tmp;
+    testsupport::ScratchDir tmp;
 };
 
 }  // namespace

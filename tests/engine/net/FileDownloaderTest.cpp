@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/engine/net/LoopbackServer.h"
+#include "tests/support/ScratchDir.h"
 
 namespace eng {
 namespace {
@@ -61,15 +62,7 @@ struct Reports {
 
 class FileDownloaderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/busride-download-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        MainThreadQueue::shared().clear();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { MainThreadQueue::shared().clear(); }
 
     std::vector<std::string> filesInDir() const {
         std::vector<std::string> names;
@@ -90,7 +83,8 @@ class FileDownloaderTest : public ::testing::Test {
     }
 
     test::LoopbackServer server_;
-    fs::path dir_;
+    testsupport::ScratchDir scratch_{"busride-download"};
+    const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(FileDownloaderTest, ReportsProgressThenSuccessAndRenamesIntoPlace) {

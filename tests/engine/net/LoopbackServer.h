@@ -1,4 +1,4 @@
-// A real HTTP server on 127.0.0.1 for the network tests, with a few fixed routes, plus
+// The network tests' HTTP server on loopback with a few fixed routes, plus
 // the helpers that drain the main-thread queue until something has happened.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/time/MainThreadQueue.h"
+#include "tests/support/LoopbackHttp.h"
 
 namespace eng::test {
 
@@ -22,24 +23,24 @@ class LoopbackServer {
     static constexpr std::size_t kFileSize = 300 * 1024;
 
     LoopbackServer() {
-        server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+        http_.server().Get("/ok", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello", "text/plain");
         });
-        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        http_.server().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("no such page", "text/plain");
         });
-        server_.Get("/nul", [](const httplib::Request&, httplib::Response& res) {
+        http_.server().Get("/nul", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string("a\0b\0\0c", 6), "application/octet-stream");
         });
-        server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
+        http_.server().Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/ok");
         });
-        server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        http_.server().Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(4096, 'x'), "text/plain");
         });
         // No length announced: the cap has to be enforced while the body streams in.
-        server_.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+        http_.server().Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
                 const std::string piece(1024, 'y');
                 for (int i = 0; i < 4; ++i) sink.write(piece.data(), piece.size());
@@ -47,21 +48,21 @@ class LoopbackServer {
                 return true;
             });
         });
-        server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        http_.server().Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_header("X-Seen-Header", req.get_header_value("X-Test"));
             res.set_content(req.body, "application/octet-stream");
         });
         // Answers only when released (or after a long while): slow servers, in-flight requests.
-        server_.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
+        http_.server().Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
             ++held_;
             waitForRelease();
             res.set_content("late", "text/plain");
         });
-        server_.Get("/file", [](const httplib::Request&, httplib::Response& res) {
+        http_.server().Get("/file", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(fileContent(), "application/octet-stream");
         });
         // Sends half of the file, then holds the connection open until released.
-        server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+        http_.server().Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(kFileSize, "application/octet-stream",
                                      [this](size_t offset, size_t, httplib::DataSink& sink) {
                                          if (offset == 0) {
@@ -75,20 +76,15 @@ class LoopbackServer {
                                          return false;
                                      });
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        http_.start();
     }
 
     ~LoopbackServer() {
         release();
-        server_.stop();
-        thread_.join();
+        http_.stop();
     }
 
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return http_.url(path); }
     // Requests parked in /hold or /stall so far.
     int heldCount() const { return held_.load(); }
     void release() { released_ = true; }
@@ -107,9 +103,7 @@ class LoopbackServer {
         }
     }
 
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    testsupport::LoopbackHttp http_;
     std::atomic<int> held_{0};
     std::atomic<bool> released_{false};
 };

@@ -16,6 +16,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace eng;
 
@@ -228,10 +229,8 @@ class DesktopLoopTest : public ::testing::Test {
 TEST_F(DesktopLoopTest, HeadlessRunLaunchesStepsAndSavesTheLastFrame) {
     TestApp app;
     auto options = headless(5);
-    options.screenshotPath = (std::filesystem::temp_directory_path() /
-                              ("desktop_loop_shot_" + std::to_string(::getpid()) + ".png"))
-                                 .string();
-    std::filesystem::remove(options.screenshotPath);
+    const testsupport::ScratchDir dir("desktop-loop");
+    options.screenshotPath = dir / "shot.png";
     {
         DesktopLoop loop(app, options);
         EXPECT_EQ(loop.run(), 0);
@@ -243,7 +242,6 @@ TEST_F(DesktopLoopTest, HeadlessRunLaunchesStepsAndSavesTheLastFrame) {
     EXPECT_EQ(app.language, LanguageType::Korean);
     EXPECT_EQ(SceneManager::shared().getTotalFrames(), 5u);
     EXPECT_TRUE(std::filesystem::exists(options.screenshotPath));
-    std::filesystem::remove(options.screenshotPath);
 }
 
 TEST_F(DesktopLoopTest, FailedLaunchEndsTheRun) {

@@ -26,6 +26,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Sprite.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/SystemFont.h"
 
 using namespace eng;
@@ -38,9 +39,6 @@ const Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255
 class NodeRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() / ("node_render_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
         SceneManager::resetShared();
         Files::resetShared();
         Files::shared().addSearchPath(dir_.string() + "/");
@@ -62,7 +60,6 @@ class NodeRender : public ::testing::Test {
         TextureCache::shared().setRenderer(nullptr);
         renderer_.reset();
         Files::resetShared();
-        std::filesystem::remove_all(dir_);
     }
 
     // A picture painted by paint(x, y) -> colour, saved as PNG under name.
@@ -106,7 +103,8 @@ class NodeRender : public ::testing::Test {
         return n;
     }
 
-    std::filesystem::path dir_;
+    testsupport::ScratchDir scratch_{"node-render"};
+    const std::filesystem::path& dir_ = scratch_.path();
     std::unique_ptr<SdlRenderer> renderer_;
     RefPtr<Scene> scene_;
 };

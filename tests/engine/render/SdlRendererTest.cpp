@@ -12,6 +12,7 @@
 
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace eng;
 
@@ -162,8 +163,8 @@ TEST(SdlRenderer, ScreenshotIsAPngOfTheFrame) {
     auto r = offscreen(32, 16);
     r->beginFrame({255, 128, 0, 255});
     r->endFrame();
-    auto path = std::filesystem::temp_directory_path() /
-                ("sdl_renderer_shot_" + std::to_string(::getpid()) + ".png");
+    const testsupport::ScratchDir dir("sdl-renderer");
+    const auto path = dir.path() / "shot.png";
     ASSERT_TRUE(r->saveScreenshot(path.string()));
     SDL_Surface* s = IMG_Load(path.string().c_str());
     ASSERT_NE(s, nullptr);
@@ -174,7 +175,6 @@ TEST(SdlRenderer, ScreenshotIsAPngOfTheFrame) {
     EXPECT_EQ(Color4B(p[0], p[1], p[2], p[3]), Color4B(255, 128, 0, 255));
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(s);
-    std::filesystem::remove(path);
 }
 
 TEST(SdlRenderer, QuadsWrittenInPlaceAreBatchedAndDrawnLikeDrawQuadsAsByDefault) {

@@ -12,6 +12,7 @@
 #include "engine/media/Files.h"
 #include "engine/media/TextureCache.h"
 #include "engine/render/SdlRenderer.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace eng;
 
@@ -20,9 +21,6 @@ namespace {
 class TextureCacheTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("texture_cache_test_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
         Files::resetShared();
         Files::shared().addSearchPath(dir_.string() + "/");
         TextureCache::shared().setRenderer(nullptr);
@@ -32,7 +30,6 @@ class TextureCacheTest : public ::testing::Test {
         TextureCache::shared().setRenderer(nullptr);
         TextureCache::shared().removeAllTextures();
         Files::resetShared();
-        std::filesystem::remove_all(dir_);
     }
     // A w x h picture whose left half is opaque red and right half half-transparent blue.
     void writePicture(const std::string& name, int w, int h, bool jpeg = false) {
@@ -47,7 +44,8 @@ class TextureCacheTest : public ::testing::Test {
         ASSERT_EQ(jpeg ? IMG_SaveJPG(s, path.c_str(), 95) : IMG_SavePNG(s, path.c_str()), 0);
         SDL_FreeSurface(s);
     }
-    std::filesystem::path dir_;
+    testsupport::ScratchDir scratch_{"texture-cache"};
+    const std::filesystem::path& dir_ = scratch_.path();
 };
 
 }  // namespace

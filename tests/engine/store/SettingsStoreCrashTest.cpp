@@ -16,7 +16,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/store/SettingsStore.h"
-#include "tests/engine/files/TempDir.h"
+#include "tests/support/ScratchDir.h"
 
 using eng::SettingsStore;
 
@@ -106,7 +106,7 @@ ChildRun runAndKill(const std::string& path, bool afterFirstReport,
 
 TEST(SettingsStoreCrash, FlushedValuesSurviveKillNineAtAnyMoment) {
     ASSERT_FALSE(kChildRole);
-    TempDir tmp;
+    testsupport::ScratchDir tmp;
     const std::string path = tmp / "settings.sqlite";
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(testing::Message() << "seed " << seed);

@@ -10,7 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/media/Files.h"
-#include "tests/engine/files/TempDir.h"
+#include "tests/support/ScratchDir.h"
 
 using eng::SettingsStore;
 
@@ -38,7 +38,7 @@ class SettingsStoreTest : public ::testing::Test {
     }
     void SetUp() override { ASSERT_TRUE(store.open(file())); }
 
-    TempDir tmp;
+    testsupport::ScratchDir tmp;
     SettingsStore store;
 };
 
@@ -266,7 +266,7 @@ TEST_F(SettingsStoreTest, AnUnusableLocationKeepsValuesInMemoryForTheRun) {
 }
 
 TEST(SettingsStoreShared, LivesInTheWritablePathAndReopensAfterReset) {
-    TempDir tmp;
+    testsupport::ScratchDir tmp;
     eng::Files::shared().setWritablePath(tmp / "app");
     SettingsStore::resetShared();
     SettingsStore& shared = SettingsStore::shared();

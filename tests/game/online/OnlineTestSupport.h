@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <stdlib.h>
 #include <zip.h>
 
 #include <atomic>
@@ -32,6 +31,8 @@
 #include "engine/time/MainThreadQueue.h"
 #include "tests/engine/net/LoopbackServer.h"
 #include "tests/server/ServerTestSupport.h"
+#include "tests/support/LoopbackHttp.h"
+#include "tests/support/ScratchDir.h"
 
 namespace online::test {
 
@@ -49,9 +50,8 @@ using eng::test::pumpUntil;
 class OnlineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "busride-online-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        scratch_ = std::make_unique<testsupport::ScratchDir>("busride-online");
+        root_ = scratch_->path();
         writable_ = root_ / "writable";
         fs::create_directories(writable_);
         eng::Files::shared().setWritablePath(writable_.string());
@@ -75,14 +75,14 @@ class OnlineTest : public ::testing::Test {
         eng::SettingsStore::resetShared();
         eng::Files::resetShared();
         eng::Log::setEchoToStderr(true);
-        std::error_code ec;
-        fs::remove_all(root_, ec);
+        scratch_.reset();
     }
 
     eng::SettingsStore& settings() { return eng::SettingsStore::shared(); }
     // Ends with "/", as the downloader's storage path does.
     std::string writablePath() const { return writable_.string() + "/"; }
 
+    std::unique_ptr<testsupport::ScratchDir> scratch_;
     fs::path root_;
     fs::path writable_;
 };
@@ -142,17 +142,14 @@ class ScriptedServer {
                     return false;
                 });
         };
-        server_.Get(".*", handler);
-        server_.Post(".*", handler);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        http_.server().Get(".*", handler);
+        http_.server().Post(".*", handler);
+        http_.start();
     }
 
     ~ScriptedServer() {
         released_ = true;
-        server_.stop();
-        thread_.join();
+        http_.stop();
     }
 
     ScriptedServer(const ScriptedServer&) = delete;
@@ -167,8 +164,8 @@ class ScriptedServer {
         answers_[path] = Answer{200, std::move(body), true};
     }
 
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    std::string url(const std::string& path) const { return base() + path; }
+    std::string base() const { return http_.base(); }
+    std::string url(const std::string& path) const { return http_.url(path); }
 
     std::vector<SeenRequest> seen() const {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -186,9 +183,7 @@ class ScriptedServer {
     }
 
   private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    testsupport::LoopbackHttp http_;
     mutable std::mutex mutex_;
     std::map<std::string, Answer> answers_;
     std::vector<SeenRequest> seen_;
