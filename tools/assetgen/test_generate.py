@@ -14,6 +14,7 @@ import sys
 import tempfile
 import unittest
 import xml.etree.ElementTree as ET
+from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
 from PIL import Image
@@ -148,6 +149,16 @@ def decode(path):
     return np.frombuffer(pcm, dtype="<i2").astype(np.float64) / 32768.0
 
 
+def meter(path):
+    """(integrated loudness in LUFS, true peak in dBTP) by ffmpeg's broadcast meter."""
+    log = subprocess.run(["ffmpeg", "-nostats", "-i", path, "-af", "ebur128=peak=true", "-f", "null", "-"],
+                         capture_output=True, text=True, check=True).stderr
+    summary = log[log.rindex("Summary:"):]
+    lufs = float(re.search(r"I:\s+(-?[\d.]+) LUFS", summary).group(1))
+    peak = re.search(r"Peak:\s+(-?[\d.]+|-inf) dBFS", summary).group(1)
+    return lufs, (-120.0 if peak == "-inf" else float(peak))
+
+
 def read_json(path):
     with open(path, encoding="utf-8") as f:
         return json.load(f)
@@ -210,7 +221,7 @@ class GeneratedTree(unittest.TestCase):
         by_name = {job.name: folder for folder, job, _ in assetgen.collect()}
         sample = ["root/img_effect", "root/tables", "select/bus0", "game/out/city_night_cloud.png",
                   "game/road/bus_1_b", "game/sound/snd_bbang", "sound/kr/narr_op_mugo", "card/1-3p",
-                  "common/option_back_5", "game/data_item_night"]
+                  "common/option_back_5", "game/data_item_night", "sound/en/narr_choice", "sound/eff_common_game2_3"]
         for name in sample:
             _, files = assetgen._run((other, by_name[name], name))
             for rel in files:
@@ -357,16 +368,68 @@ class GeneratedTree(unittest.TestCase):
         self.assertGreater(len(sample), 20)
         for rel in sample:
             x = decode(self.path(rel))
-            self.assertLess(np.abs(x).max(), 0.999, rel)
+            self.assertLess(np.abs(x).max(), 0.9, rel)
             lead = np.argmax(np.abs(x) > 0.01) / audio.RATE
             self.assertLessEqual(lead, 0.1, rel)
-            if len(x) >= audio.RATE * 0.4:
-                self.assertAlmostEqual(audio.loudness(x), -16.0, delta=1.5, msg=rel)
-        # the broadcast meter of ffmpeg agrees on a long one
-        log = subprocess.run(["ffmpeg", "-nostats", "-i", self.path("sound/play_job.mp3"), "-af", "ebur128", "-f",
-                              "null", "-"], capture_output=True, text=True).stderr
-        integrated = float(re.findall(r"I:\s+(-?[\d.]+) LUFS", log)[-1])
-        self.assertAlmostEqual(integrated, -16.0, delta=1.0)
+
+    def test_loudness_by_the_broadcast_meter(self):
+        """ffmpeg's meter on every sound: no true peak above -1 dBTP; every narration near
+        -16 LUFS and both languages' narrations within 2 LU of each other; every music loop at
+        least 6 LU under the quietest narration."""
+        mp3s = [p for p in self.manifest if p.endswith(".mp3")]
+        with ThreadPoolExecutor(max(1, len(os.sched_getaffinity(0)))) as pool:
+            measured = dict(zip(mp3s, pool.map(lambda rel: meter(self.path(rel)), mp3s)))
+        hot = {rel: tp for rel, (_, tp) in measured.items() if tp > -1.0}
+        self.assertEqual(hot, {})
+        def language(rel):
+            if re.search(r"(^sound/en/|_en\.mp3$|^game0_0_en/(card_|sound/snd_2_))", rel):
+                return "en"
+            if re.search(r"(^sound/kr/|^sound/title\.mp3$|^game0_0/(card_|sound/snd_2_)|/narr_[12]\.mp3$)", rel):
+                return "kr"
+            return None
+        spoken = {lang: {p: measured[p][0] for p in mp3s if language(p) == lang} for lang in ("kr", "en")}
+        self.assertEqual({p.replace("/kr/", "/en/") for p in spoken["kr"] if p.startswith("sound/kr/")},
+                         {p for p in spoken["en"] if p.startswith("sound/en/")})
+        for lang, values in spoken.items():
+            for rel, lufs in values.items():
+                self.assertAlmostEqual(lufs, -16.0, delta=1.0, msg=rel)
+        narration = {lang: list(v.values()) for lang, v in spoken.items()}
+        self.assertLessEqual(abs(np.mean(narration["kr"]) - np.mean(narration["en"])), 2.0)
+        music = {p: measured[p][0] for p in ("back.mp3", "sound/bgm_choice.mp3", "sound/intro_job.mp3",
+                                              "sound/play_job.mp3", "sound/end_job.mp3")}
+        quietest = min(min(v) for v in narration.values())
+        for rel, lufs in music.items():
+            self.assertLessEqual(lufs, quietest - 6.0, rel)
+
+    def test_music_loops_are_long_and_do_not_repeat_within_themselves(self):
+        for rel in ("back.mp3", "sound/bgm_choice.mp3", "sound/intro_job.mp3", "sound/play_job.mp3",
+                    "sound/end_job.mp3"):
+            x = decode(self.path(rel))
+            self.assertGreaterEqual(len(x) / audio.RATE, 45.0, rel)
+            # a loop made of k copies of one shorter loop has equal parts; these must differ
+            for k in (2, 3, 4, 6):
+                n = len(x) // k
+                parts = x[:n * k].reshape(k, n)
+                change = np.sqrt(np.mean((parts[1:] - parts[:-1]) ** 2)) / np.sqrt(np.mean(x ** 2))
+                self.assertGreater(change, 0.3, (rel, k))
+
+    def test_only_sounds_with_a_language_variant_speak_and_each_speaks_its_own(self):
+        """The game picks between a Korean and an English file by folder (sound/kr/, sound/en/,
+        game0_0/, game0_0_en/) or by the suffix "_en"; a file it plays in both modes must not
+        speak at all."""
+        from gen import texts
+        spoken = texts.speech()
+        folders = {"sound/kr/": "kr", "sound/en/": "en", "game0_0/": "kr", "game0_0_en/": "en"}
+        for path, (lang, text, _) in spoken.items():
+            twin = path[:-3] if path.endswith("_en") else path + "_en"
+            folder = next((f for f in folders if path.startswith(f)), None)
+            self.assertTrue(twin in spoken or folder, path)
+            want = "en" if path.endswith("_en") else ("kr" if twin in spoken else folders[folder])
+            self.assertEqual(lang, want, path)
+            self.assertEqual(bool(re.search("[가-힣]", text)), lang == "kr", path)
+        for shared in ("sound/eff_common_choice_mugo", "sound/eff_common_main_bimo_1", "sound/eff_common_game2_1"):
+            self.assertIn(shared + ".mp3", self.manifest)
+            self.assertNotIn(shared, spoken)
 
     def test_fonts_have_korean_glyphs(self):
         from PIL import ImageFont

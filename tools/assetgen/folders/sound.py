@@ -5,8 +5,8 @@ from gen.job import Job
 
 
 def jobs():
-    music = [n for n in sfx.EFFECTS if n.endswith("_job") or n == "bgm_choice"]
-    out = [Job("sound/" + n, voice.effect, (["sound/%s.mp3" % n], n), 8 if n in music else 2) for n in sfx.EFFECTS]
+    out = [Job("sound/" + n, voice.effect, (["sound/%s.mp3" % n], n), 8 if n in sfx.MUSIC else 2)
+           for n in sfx.EFFECTS]
     for path, (lang, text, speaker) in sorted(texts.speech().items()):
         if path.startswith("sound/"):
             out.append(Job(path, voice.speech, ([path + ".mp3"], lang, text, speaker), 2))

@@ -1,9 +1,11 @@
 """Sound synthesis, speech, loudness and mp3 encoding.
 
-Signals are mono float64 numpy arrays at RATE. Every sound is normalised to TARGET_LUFS with
-our own K-weighted, gated measurement (the broadcast loudness method; the filters are applied
-in the frequency domain), kept below PEAK with a soft limiter, stripped of leading silence
-and encoded with fixed encoder flags and no metadata, so equal inputs give equal bytes.
+Signals are mono float64 numpy arrays at RATE. Every sound is normalised to the loudness of its
+kind (speech on top, effects a little under it, music and ambient loops well under it, so a
+narration always stands out) with our own K-weighted, gated measurement (the broadcast loudness
+method; the filters are applied in the frequency domain), kept below PEAK with a soft limiter,
+stripped of leading silence and encoded with fixed encoder flags and no metadata, so equal inputs
+give equal bytes. The decoded mp3's true peak (4x oversampled) stays at or below TRUE_PEAK_DB.
 """
 import io
 import math
@@ -15,10 +17,12 @@ import wave
 import numpy as np
 
 RATE = 44100
-TARGET_LUFS = -16.0
-PEAK = 0.89          # -1 dBFS before encoding
-PEAK_DECODED = 0.97
-ESPEAK_VOICE = {"kr": "ko", "en": "en-us"}
+SPEECH_LUFS = -16.0
+EFFECT_LUFS = -18.0
+MUSIC_LUFS = -23.0   # 7 LU under speech
+AMBIENT_LUFS = -26.0
+PEAK = 0.79          # -2 dBFS before encoding: the codec's ringing adds up to about a dB
+TRUE_PEAK_DB = -1.2
 
 
 def t_axis(dur):
@@ -93,100 +97,7 @@ def concat(*parts):
     return np.concatenate(parts)
 
 
-# -- instruments ---------------------------------------------------------------------------
-
-def note_freq(semitone, base=261.63):
-    return base * 2 ** (semitone / 12)
-
-
-def instrument(kind, freq, dur):
-    n = int(round(dur * RATE))
-    t = np.arange(n) / RATE
-    if kind == "marimba":
-        x = np.sin(2 * np.pi * freq * t) + 0.25 * np.sin(2 * np.pi * freq * 4 * t) * np.exp(-t * 30)
-        return x * env(n, 0.002, 0.03, decay=5)
-    if kind == "bell":
-        x = np.sin(2 * np.pi * freq * t) + 0.4 * np.sin(2 * np.pi * freq * 2.76 * t) * np.exp(-t * 8)
-        return x * env(n, 0.002, 0.05, decay=3.5)
-    if kind == "pluck":
-        x = sum(np.sin(2 * np.pi * freq * k * t) * np.exp(-t * (3 + 2.5 * k)) / k for k in range(1, 7))
-        return x * env(n, 0.002, 0.03)
-    if kind == "lead":
-        vib = 1 + 0.004 * np.sin(2 * np.pi * 5.5 * t)
-        return osc(freq * vib, dur, "square", 5) * env(n, 0.01, 0.06, decay=1.5) * 0.8
-    if kind == "bass":
-        return (osc(freq, dur, "tri") + 0.3 * np.sin(2 * np.pi * freq * 2 * t)) * env(n, 0.005, 0.05, decay=2.5)
-    if kind == "pad":
-        x = osc(freq, dur, "tri") + 0.5 * osc(freq * 1.005, dur, "tri")
-        return x * env(n, 0.15, 0.2) * 0.5
-    raise ValueError(kind)
-
-
-def kick(dur=0.3):
-    t = t_axis(dur)
-    f = 45 + 110 * np.exp(-t * 30)
-    return osc(f, dur) * env(len(t), 0.001, 0.05, decay=12)
-
-
-def snare(seed, dur=0.18):
-    x = band(noise(dur, seed), 1200, 7000) * 1.5 + 0.4 * osc(190, dur)
-    return x * env(len(x), 0.001, 0.04, decay=22)
-
-
-def hat(seed, dur=0.06):
-    return band(noise(dur, seed), 6000, None) * env(int(dur * RATE), 0.001, 0.02, decay=60) * 0.8
-
-
-PROGRESSIONS = [[0, 7, 9, 5], [0, 5, 7, 0], [0, 9, 5, 7], [0, 4, 5, 7]]
-PENTA = [0, 2, 4, 7, 9, 12, 14, 16]
-
-
-def song(bpm, bars, seed, lead="marimba", key=0, drums=True, swing=0.0, loop=True, pad=False):
-    """A cheerful pentatonic tune: bass, chords, melody and light drums; loops seamlessly."""
-    rng = np.random.default_rng(seed)
-    beat = 60 / bpm
-    total = bars * 4 * beat
-    out = np.zeros(int(round(total * RATE)) + (0 if loop else int(RATE * 1.5)))
-    place = (lambda s, at: mix_at(out, s, at)) if loop else (lambda s, at: _add(out, s, at))
-    prog = PROGRESSIONS[seed % len(PROGRESSIONS)]
-    degree = 2
-    for bar in range(bars):
-        root = prog[bar % 4] + key
-        t0 = bar * 4 * beat
-        for b in (0, 2):
-            place(instrument("bass", note_freq(root - 24), beat * 1.8) * 0.55, t0 + b * beat)
-        for b in range(4):
-            for iv in (0, 4, 7):
-                third = iv if prog[bar % 4] not in (9, 4) else (0, 3, 7)[(0, 4, 7).index(iv)]
-                place(instrument("pluck", note_freq(root + third), beat * 0.9) * 0.13,
-                      t0 + b * beat + beat * 0.5)
-        if pad:
-            for iv in (0, 4, 7):
-                place(instrument("pad", note_freq(root + iv - 12), 4 * beat) * 0.12, t0)
-        rhythm = [[1, 1, 1, 1], [1.5, 0.5, 1, 1], [0.5, 0.5, 1, 2], [1, 0.5, 0.5, 2]][rng.integers(4)]
-        if bar % 4 == 3:
-            rhythm = [1, 1, 2]
-        at = 0.0
-        for i, d in enumerate(rhythm):
-            degree = int(np.clip(degree + rng.integers(-2, 3), 0, len(PENTA) - 1))
-            if bar % 4 == 3 and i == len(rhythm) - 1:
-                degree = 0 if bar == bars - 1 else 2
-            f = note_freq(PENTA[degree] + key + 12 * (lead == "bell"))
-            sw = swing * beat if (i % 2 == 1) else 0
-            place(instrument(lead, f, d * beat * 1.4) * 0.42, t0 + at * beat + sw)
-            at += d
-        if drums:
-            for b in range(4):
-                if b % 2 == 0:
-                    place(kick() * 0.6, t0 + b * beat)
-                else:
-                    place(snare(seed * 100 + bar * 4 + b) * 0.25, t0 + b * beat)
-                for h in (0, 0.5):
-                    place(hat(seed * 1000 + bar * 8 + b * 2 + int(h * 2)) * 0.18, t0 + (b + h) * beat)
-    return out
-
-
-def _add(dst, src, at):
+def add_at(dst, src, at):
     i = int(round(at * RATE))
     end = min(len(dst), i + len(src))
     if end > i:
@@ -194,27 +105,10 @@ def _add(dst, src, at):
     return dst
 
 
-# -- speech --------------------------------------------------------------------------------
-
-def speak(lang, text, pitch=50, variant=None, speed=None):
-    """Speech at RATE; variant picks one of espeak-ng's voice variants (f1..f5, m1..m7)."""
-    speed = speed or (145 if lang == "kr" else 140)
-    voice = ESPEAK_VOICE[lang] + ("+" + variant if variant else "")
-    wav = subprocess.run(["espeak-ng", "-v", voice, "-p", str(pitch), "-s", str(speed),
-                          "-a", "160", "--stdout", text], check=True, capture_output=True).stdout
-    with wave.open(io.BytesIO(wav)) as w:
-        rate, frames = w.getframerate(), w.readframes(w.getnframes())
-    x = np.frombuffer(frames, dtype="<i2").astype(np.float64) / 32768.0
-    # espeak speaks at 22.05 kHz: bring it to the common rate.
-    n = int(len(x) * RATE / rate)
-    x = np.interp(np.arange(n) * rate / RATE, np.arange(len(x)), x)
-    return band(x, 90, 9000)
-
-
 # -- loudness and output -------------------------------------------------------------------
 
 def _k_weight(x):
-    pad = len(x) + RATE
+    pad = 1 << (len(x) + RATE - 1).bit_length()   # a power of two: fast, and room for the tails
     spectrum = np.fft.rfft(x, pad)
     z = np.exp(1j * 2 * np.pi * np.fft.rfftfreq(pad, 1 / RATE) / RATE)
     # High shelf (+4 dB above ~1.7 kHz) then the ~38 Hz high pass of the broadcast method.
@@ -258,6 +152,10 @@ def loudness(x):
     return -0.691 + 10 * math.log10(gated.mean())
 
 
+def gain_to(x, lufs):
+    return 10 ** ((lufs - loudness(x)) / 20)
+
+
 def trim_lead(x, thresh=0.02):
     idx = np.nonzero(np.abs(x) > thresh * max(1e-9, np.abs(x).max()))[0]
     if len(idx) == 0:
@@ -265,14 +163,14 @@ def trim_lead(x, thresh=0.02):
     return x[max(0, idx[0] - int(0.005 * RATE)):]
 
 
-def finish(x, loop=False):
+def finish(x, loop=False, target=EFFECT_LUFS):
     """Normalise to the target loudness, limit peaks, trim the start (not for loops)."""
     x = np.asarray(x, dtype=np.float64)
     if not loop:
         x = trim_lead(x)
         x = x * env(len(x), 0.002, 0.01)
     for _ in range(4):
-        x = x * 10 ** ((TARGET_LUFS - loudness(x)) / 20)
+        x = x * gain_to(x, target)
         peak = np.abs(x).max()
         if peak <= PEAK:
             break
@@ -300,21 +198,40 @@ def _encode(x):
         os.remove(path)
 
 
-def decode_peak(data):
+def decode(data):
     cmd = ["ffmpeg", "-v", "error", "-nostdin", "-f", "mp3", "-i", "-", "-f", "s16le", "-ac", "1", "-"]
     pcm = subprocess.run(cmd, input=data, check=True, capture_output=True).stdout
-    return np.abs(np.frombuffer(pcm, dtype="<i2")).max() / 32768.0
+    return np.frombuffer(pcm, dtype="<i2").astype(np.float64) / 32768.0
+
+
+def true_peak_db(x):
+    """Peak of the signal between its samples too, 4x oversampled with a windowed sinc. Only
+    the neighbourhoods of the larger samples can hold the peak, so only those are interpolated."""
+    if not len(x):
+        return -120.0
+    x = np.asarray(x, dtype=np.float64)
+    top = np.abs(x).max()
+    taps = np.arange(-16, 16)
+    pad = np.concatenate([np.zeros(16), x, np.zeros(16)])
+    near = np.nonzero(np.abs(x) >= 0.5 * top)[0]
+    best = top
+    for k in (1, 2, 3):
+        d = taps + 1 - k / 4   # sample i + k/4 from samples i - 15 .. i + 16
+        h = np.sinc(d) * np.kaiser(len(taps), 8.0)
+        windows = pad[near[:, None] + 16 + taps[None, :] + 1]
+        best = max(best, np.abs(windows @ h).max())
+    return 20 * math.log10(max(1e-6, best))
 
 
 def mp3_bytes(x):
-    """Encode; the codec's ringing can lift sharp clicks past full scale, so such a sound is
-    turned down until its decoded peak stays below PEAK_DECODED."""
+    """Encode; the codec's ringing can lift sharp clicks past the limit, so such a sound is
+    turned down until its decoded true peak stays at TRUE_PEAK_DB or under."""
     data = _encode(x)
     for _ in range(4):
-        peak = decode_peak(data)
-        if peak < PEAK_DECODED:
+        over = true_peak_db(decode(data)) - TRUE_PEAK_DB
+        if over <= 0:
             break
-        x = x * (PEAK_DECODED * 0.97 / peak)
+        x = x * 10 ** (-(over + 0.2) / 20)
         data = _encode(x)
     return data
 

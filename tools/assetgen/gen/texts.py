@@ -1,8 +1,10 @@
 """Every text the game shows or speaks, in Korean and English: text tables, captions, narrations.
 
 Spoken lines are short and kind, for a small child. speech() maps output paths without
-".mp3" to (language, text, voice); a voice is (speech variant, pitch), one per speaker: each
-bus keeps its own, the narrator is a warm female voice, the passengers take turns.
+".mp3" to (language, text, speaker); a speaker is a name of gen/speech.py's table: each bus
+keeps its own, the narrator is a warm female voice, the passengers take turns. Only files that
+come in a Korean and an English variant speak; the sounds both languages share have no words
+(gen/sfx.py).
 """
 from .palette import BUSES
 
@@ -20,9 +22,9 @@ CAPTIONS = {
     "en": {"opText": "Let's ride the bus and meet our friends!", "edText": "Everyone is aboard. Great job!"},
 }
 
-VOICE = {"mugo": ("m1", 42), "hoky": ("m3", 60), "bimo": ("f2", 50), "nelu": ("f4", 66)}
-NARRATOR = ("f3", 55)
-KIDS = [("f1", 62), ("m2", 58), ("f5", 68), ("m4", 60), ("f2", 70), ("m6", 64)]
+VOICE = {"mugo": "mugo", "hoky": "hoky", "bimo": "bimo", "nelu": "nelu"}
+NARRATOR = "narrator"
+KIDS = ["kid%d" % n for n in range(1, 7)]
 NAMES = {"kr": {"mugo": "무고", "hoky": "호키", "bimo": "비모", "nelu": "넬루"},
          "en": {"mugo": "Mugo", "hoky": "Hoky", "bimo": "Bimo", "nelu": "Nelu"}}
 COLOUR = {"kr": {"red": "빨간", "green": "초록", "blue": "파란", "yellow": "노란"},
@@ -52,9 +54,9 @@ def _voice_lines():
                                             "en": "Which bus shall we ride today? Tap a bus!"}[lang], NARRATOR)
         for b in BUSES:
             v, name, col = b["voice"], NAMES[lang][b["voice"]], COLOUR[lang][b["word"]]
-            op = {"kr": "안녕! 나는 %s 버스 %s야. 친구들을 태우러 가자!" % (col, name),
-                  "en": "Hi! I'm %s, the %s bus. Let's pick up our friends!" % (name, col)}[lang]
-            ed = {"kr": "와, 다 왔다! 같이 타 줘서 고마워!", "en": "Hooray, we made it! Thank you for riding with me!"}[lang]
+            op = {"kr": "안녕, 나는 %s 버스 %s야! 친구들 태우러 가자!" % (col, name),
+                  "en": "Hi, I'm %s, the %s bus! Let's pick up our friends!" % (name, col)}[lang]
+            ed = {"kr": "와, 다 왔다! 같이 타 줘서 고마워!", "en": "Hooray, we made it! Thanks for riding with me!"}[lang]
             out[folder + "narr_op_" + v] = (lang, op, VOICE[v])
             out[folder + "narr_ed_" + v] = (lang, ed, VOICE[v])
             pattern = {"mugo": "narr_game1_mugo_%d", "hoky": "snd_hoki_%d", "bimo": "snd_bimo_%d",
@@ -69,14 +71,6 @@ def speech():
     out = _voice_lines()
     out["sound/title"] = ("kr", "버스 타기!", NARRATOR)
     out["sound/title_en"] = ("en", "Bus ride!", NARRATOR)
-    for b in BUSES:
-        variant, pitch = VOICE[b["voice"]]
-        out["sound/eff_common_choice_" + b["voice"]] = ("kr", "야호!", (variant, pitch + 10))
-    for n, text in enumerate(["빵빵!", "부릉부릉!", "야호, 신난다!"], 1):
-        out["sound/eff_common_main_bimo_%d" % n] = ("kr", text, VOICE["bimo"])
-    for n in range(1, 7):
-        out["sound/eff_common_game2_%d" % n] = ("en", ["Yoo-hoo!", "Hey, hey!", "Woo-hoo!", "Hello!", "Yay!",
-                                                       "Hi there!"][n - 1], KIDS[n - 1])
     for lang, folder in (("kr", "game0_0/"), ("en", "game0_0_en/")):
         for n, (kr, en) in CARDS.items():
             out[folder + "card_%d" % n] = (lang, kr if lang == "kr" else en, NARRATOR)
@@ -85,11 +79,11 @@ def speech():
         # Both folders carry both languages of these two, as the game asks for both names.
         for suffix, ln in (("", "kr"), ("_en", "en")):
             out[folder + "sound/narr_1" + suffix] = (ln, {
-                "kr": "출발! 정류장에 친구가 있으면 빵빵 경적을 눌러 줘!",
-                "en": "Let's go! When a friend waits at the stop, press the horn!"}[ln], NARRATOR)
+                "kr": "출발! 친구가 기다리면 빵빵 경적을 눌러 줘!",
+                "en": "Let's go! A friend at the stop? Press the horn!"}[ln], NARRATOR)
             out[folder + "sound/narr_2" + suffix] = (ln, {
                 "kr": "누가 부르고 있을까? 부르는 친구를 눌러 줘!",
-                "en": "Who is calling? Tap the friend who calls you!"}[ln], NARRATOR)
+                "en": "Who is calling? Tap the friend who calls!"}[ln], NARRATOR)
     return out
 
 
