@@ -123,5 +123,7 @@ const char* BusRideOptions::usage() {
            "  --mute              store the sound switch off\n"
            "  --help              this list\n"
            "In a window: mouse = finger, Escape/Backspace = back, F11 fullscreen,\n"
-           "F12 screenshot into the data directory.\n";
+           "F12 screenshot into the data directory.\n"
+           "Exit codes: 0 done, 1 cannot start, 2 bad command line, 3 the autoplay got stuck,\n"
+           "4 the game ended before the autoplay's rides were done.\n";
 }

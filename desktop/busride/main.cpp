@@ -1,7 +1,8 @@
 // busride: the game on the desktop, in a window or headless, played by a person or by the
 // scripted child. See BusRideOptions::usage() for the command line.
 // Exit codes: 0 normal end, 1 cannot start (no asset tree, no data directory, no view),
-// 2 bad command line, 3 the scripted child got stuck.
+// 2 bad command line, 3 the scripted child got stuck, 4 the game ended before the autoplay's
+// rides were done.
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -190,7 +191,12 @@ int main(int argc, char** argv) {
     const int code = loop.run();
     eng::SettingsStore::shared().flush();
     if (code != 0) return fail(code, "the game could not start (no window or drawing surface)");
-    if (autoplay && autoplay->failed())
-        return fail(3, "the scripted child got stuck (see the log)");
+    if (autoplay && (autoplay->failed() || autoplay->ridesDone() < o.rides)) {
+        const std::string played = "played " + std::to_string(autoplay->ridesDone()) + " of " +
+                                   std::to_string(o.rides) + (o.rides == 1 ? " ride" : " rides");
+        if (autoplay->failed())
+            return fail(3, "the scripted child got stuck (see the log); " + played);
+        return fail(4, "the game ended before the autoplay was done; " + played);
+    }
     return 0;
 }

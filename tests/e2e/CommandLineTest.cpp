@@ -58,6 +58,8 @@ TEST(CommandLine, HelpListsEveryOptionAndEndsWithZero) {
           "--fast", "--autoplay", "--rides", "--bus", "--weather", "--time", "--screenshots",
           "--window", "--fullscreen", "--mute", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
+    EXPECT_NE(help.find("4 the game ended before the autoplay's rides were done"),
+              std::string::npos);
 }
 
 }  // namespace

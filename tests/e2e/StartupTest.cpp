@@ -1,11 +1,19 @@
 // Starts of the game as the server's state and the data directory make them: consent once,
-// promotion popups once per period, the service notices that end the app, and no server.
+// promotion popups once per period, the service notices that end the app, and no server
+// (an autoplay that the game ends before its rides says so in its exit code).
 #include <gtest/gtest.h>
 
 #include "E2eSupport.h"
 
 namespace e2e {
 namespace {
+
+// The autoplay was asked for rides the game ended before: exit code 4 and one line.
+void expectEndedBeforeTheRides(const GameRun& run, const std::string& played) {
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_EQ(run.count("done after"), 0u);
+    EXPECT_TRUE(run.hasLine("busride: the game ended before the autoplay was done; " + played));
+}
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     const auto at = text.find(from);
@@ -43,14 +51,14 @@ TEST(Startup, SecondStartOnTheSameDataSkipsConsentAndThePopupsAlreadySeen) {
     EXPECT_EQ(later[0].field("language"), "english");
 }
 
-TEST(Startup, MaintenanceShowsItsNoticeAndEndsTheAppCleanly) {
+TEST(Startup, MaintenanceShowsItsNoticeAndEndsTheAppBeforeAnyRide) {
     TempDir dir;
     DevServer server(dir.path(), [](std::string config) {
         return replaced(config, R"("status": "active")", R"("status": "maintenance")");
     });
     ASSERT_NE(server.port(), 0) << readFile(dir.path() / "server.err");
     const GameRun run = playGame(dir.path() / "data", server.url(), {});
-    EXPECT_EQ(run.exitCode, 0);
+    expectEndedBeforeTheRides(run, "played 0 of 1 ride");
     const std::vector<std::string> screens{"scene splash", "scene consent", "scene main",
                                            "popup maintenance"};
     EXPECT_EQ(run.screens(), screens);
@@ -67,7 +75,7 @@ TEST(Startup, NewerVersionOnTheServerAsksForTheUpdateThenEnds) {
     });
     ASSERT_NE(server.port(), 0) << readFile(dir.path() / "server.err");
     const GameRun run = playGame(dir.path() / "data", server.url(), {"--lang", "ko"});
-    EXPECT_EQ(run.exitCode, 0);
+    expectEndedBeforeTheRides(run, "played 0 of 1 ride");
     const std::vector<std::string> screens{"scene splash", "scene consent", "scene main",
                                            "popup update"};
     EXPECT_EQ(run.screens(), screens);
@@ -77,7 +85,7 @@ TEST(Startup, NewerVersionOnTheServerAsksForTheUpdateThenEnds) {
     EXPECT_EQ(run.assetProblems(), std::vector<std::string>{});
 }
 
-TEST(Startup, NoServerShowsTheNetworkErrorSaysSoInOneLineAndEndsCleanly) {
+TEST(Startup, NoServerShowsTheNetworkErrorSaysSoAndEndsWithNoRidePlayed) {
     TempDir dir;
     int port = 0;
     {
@@ -87,8 +95,8 @@ TEST(Startup, NoServerShowsTheNetworkErrorSaysSoInOneLineAndEndsCleanly) {
     }
     ASSERT_NE(port, 0);
     const GameRun run =
-        playGame(dir.path() / "data", "http://127.0.0.1:" + std::to_string(port), {});
-    EXPECT_EQ(run.exitCode, 0);
+        playGame(dir.path() / "data", "http://127.0.0.1:" + std::to_string(port), {"--rides", "2"});
+    expectEndedBeforeTheRides(run, "played 0 of 2 rides");
     const std::vector<std::string> screens{"scene splash", "scene consent", "scene main",
                                            "popup network-error"};
     EXPECT_EQ(run.screens(), screens);
