@@ -121,6 +121,21 @@ std::string asText(const Value& v) {
 
 constexpr const char* kMemory = ":memory:";
 
+// A file name as an SQLite URI path: the characters a URI gives a meaning are escaped.
+std::string uriOf(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri;
+}
+
 }  // namespace
 
 // One SQLite connection with its prepared statements.
@@ -130,6 +145,7 @@ struct SettingsStore::Database {
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* erase = nullptr;
     std::string path;  // "" in memory
+    bool readOnly = false;
 
     Database() = default;
     Database(const Database&) = delete;
@@ -155,6 +171,8 @@ struct SettingsStore::Database {
         int rc =
             sqlite3_open_v2(name, &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return rc;
+        // A write-protected file opens for reading only; it is read as such (openReadOnly).
+        if (sqlite3_db_readonly(handle, "main") == 1) return SQLITE_READONLY;
         path = file;
         sqlite3_busy_timeout(handle, 5000);
         // A read of the schema fails here, not later, when the file is not a database.
@@ -175,6 +193,32 @@ struct SettingsStore::Database {
         return SQLITE_OK;
     }
 
+    // Reads an existing settings file that cannot be written. The write-ahead log wants its
+    // index file beside the database; where even that cannot be made, the file is read as
+    // it stands (a cleanly closed store has everything in it).
+    int openReadOnly(const std::string& file) {
+        int rc = SQLITE_CANTOPEN;
+        for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
+            sqlite3_close(handle);
+            handle = nullptr;
+            rc = sqlite3_open_v2((uriOf(file) + query).c_str(), &handle,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            if (rc != SQLITE_OK) continue;
+            if ((rc = prepare("SELECT type, value FROM settings WHERE key = ?1", &select)))
+                continue;
+            if (!exec("SELECT count(*) FROM settings")) {
+                rc = errorCode();
+                sqlite3_finalize(select);
+                select = nullptr;
+                continue;
+            }
+            path = file;
+            readOnly = true;
+            return SQLITE_OK;
+        }
+        return rc;
+    }
+
     int prepare(const char* sql, sqlite3_stmt** stmt) {
         return sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
     }
@@ -184,7 +228,7 @@ struct SettingsStore::Database {
     }
 
     std::optional<Value> get(const std::string& key) {
-        if (!ready()) return std::nullopt;
+        if (!select) return std::nullopt;
         sqlite3_reset(select);
         bindKey(select, key);
         if (sqlite3_step(select) != SQLITE_ROW) {
@@ -288,6 +332,18 @@ bool SettingsStore::openLocked(const std::string& path) {
             return true;
         }
         int primary = rc & 0xff;
+        if (primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT &&
+            Files::shared().isFileExist(path)) {
+            auto reader = std::make_unique<Database>();
+            if (reader->openReadOnly(path) == SQLITE_OK) {
+                logWarning(
+                    "settings store: %s can not be written: using its values, keeping "
+                    "changes in memory for this run",
+                    path.c_str());
+                db_ = std::move(reader);
+                return true;
+            }
+        }
         logError("settings store: can not open %s: %s", path.c_str(), db->errorText());
         if (attempt > 0 || (primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT)) break;
         db.reset();
@@ -328,6 +384,11 @@ bool SettingsStore::isOpen() const {
     return db_ != nullptr && !db_->path.empty();
 }
 
+bool SettingsStore::isReadOnly() const {
+    std::lock_guard lock(mutex_);
+    return db_ != nullptr && db_->readOnly;
+}
+
 std::string SettingsStore::path() const {
     std::lock_guard lock(mutex_);
     return db_ ? db_->path : std::string();
@@ -359,6 +420,7 @@ bool SettingsStore::flush() {
 bool SettingsStore::flushLocked() {
     if (pending_.empty()) return true;
     Database& db = databaseLocked();
+    if (db.readOnly) return false;  // the changes live on in pending_
     bool ok = db.exec("BEGIN IMMEDIATE");
     for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
         ok = db.put(it->first, it->second);

@@ -39,10 +39,13 @@ class SettingsStore {
     // Closes any open file (flushing it) and opens the one at `path`, creating it and its
     // directory. A file that is not a readable settings database is moved aside (logged)
     // and a fresh one started. When nothing can be opened the store keeps its values in
-    // memory for this run and returns false.
+    // memory for this run and returns false. An existing file that cannot be written (a
+    // read-only file or directory) is read as it is: its values are used, changes are kept
+    // in memory for this run (flush() gives false), one line says so, and open gives true.
     bool open(const std::string& path);
     void close();
     bool isOpen() const;
+    bool isReadOnly() const;
     std::string path() const;  // "" while closed or in memory
 
     bool getBoolForKey(const std::string& key, bool defaultValue = false);

@@ -1,9 +1,14 @@
 #include "engine/store/SettingsStore.h"
 
 #include <dirent.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -13,6 +18,7 @@
 #include "tests/support/ScratchDir.h"
 
 using eng::SettingsStore;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -263,6 +269,58 @@ TEST_F(SettingsStoreTest, AnUnusableLocationKeepsValuesInMemoryForTheRun) {
     EXPECT_FALSE(store.flush());  // not durable
     EXPECT_EQ(store.getIntegerForKey("is_korean", -1), 1);
     EXPECT_FALSE(log.lines().empty());
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenIsReadAndChangesStayInMemory) {
+    store.setIntegerForKey("is_korean", 1);
+    store.setStringForKey("agree", "yes");
+    reopen();
+    store.close();
+    const struct {
+        const char* name;
+        fs::perms directory, file;
+    } cases[] = {
+        {"read-only directory", fs::perms(0555), fs::perms(0644)},
+        {"read-only file", fs::perms(0777), fs::perms(0444)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::permissions(file(), c.file);
+        fs::permissions(tmp.path(), c.directory);
+        // In a child that may not write here (as root: as nobody, whom the modes bind).
+        EXPECT_EXIT(
+            {
+                if (::geteuid() == 0 &&
+                    (::setgroups(0, nullptr) || ::setgid(65534) || ::setuid(65534)))
+                    std::_Exit(9);
+                auto check = [](bool ok, const char* what) {
+                    if (ok) return;
+                    std::fprintf(stderr, "failed: %s\n", what);
+                    std::_Exit(1);
+                };
+                SettingsStore reader;
+                eng::LogCapture log;
+                check(reader.open(file()), "opens");
+                check(reader.isReadOnly(), "read-only");
+                check(reader.getIntegerForKey("is_korean", -1) == 1, "stored int");
+                check(reader.getStringForKey("agree") == "yes", "stored text");
+                reader.setIntegerForKey("is_korean", 0);
+                check(reader.getIntegerForKey("is_korean", -1) == 0, "change seen in memory");
+                check(!reader.flush(), "flush is not durable");
+                check(log.lines().size() == 1 && log.containsSubstring("can not be written"),
+                      "one line");
+                reader.close();
+                check(reader.open(file()) && reader.getIntegerForKey("is_korean", -1) == 1,
+                      "the file is unchanged");
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+        fs::permissions(tmp.path(), fs::perms::owner_all);
+        fs::permissions(file(), fs::perms(0644));
+    }
+    ASSERT_TRUE(store.open(file()));
+    EXPECT_EQ(store.getIntegerForKey("is_korean", -1), 1);
+    EXPECT_FALSE(store.isReadOnly());
 }
 
 TEST(SettingsStoreShared, LivesInTheWritablePathAndReopensAfterReset) {
