@@ -1,6 +1,7 @@
 #include "GameScene.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -149,10 +150,19 @@ bool GameScene::init() {
 
     stringTable = TextTable::load(eng::format("strings_game%s.xml", korean ? "" : "_en"));
 
-    const std::string captions = eng::Files::shared().getStringFromFile(
-        resourceFolder + (korean ? "strings.json" : "strings_en.json"));
+    const std::string captionFile = resourceFolder + (korean ? "strings.json" : "strings_en.json");
+    const eng::Files& files = eng::Files::shared();
+    const std::string captions = files.getStringFromFile(captionFile);
     rapidjson::Document doc;
     doc.Parse(captions.c_str());
+    if (files.isFileExist(captionFile) && (doc.HasParseError() || !doc.IsObject())) {
+        TextTable::reportDamaged(files.fullPathForFilename(captionFile),
+                                 doc.HasParseError()
+                                     ? eng::format("JSON: %s at byte %zu",
+                                                   rapidjson::GetParseError_En(doc.GetParseError()),
+                                                   doc.GetErrorOffset())
+                                     : std::string("JSON: not an object"));
+    }
     if (!doc.HasParseError() && doc.IsObject()) {
         auto read = [&doc](const char* key) {
             auto it = doc.FindMember(key);
