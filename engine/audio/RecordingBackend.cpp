@@ -16,7 +16,10 @@ float clampVolume(float volume) {
 
 }  // namespace
 
-RecordingBackend::RecordingBackend(Clock clock) : clock_(std::move(clock)) {}
+RecordingBackend::RecordingBackend(Clock clock) : RecordingBackend(std::move(clock), Limits{}) {}
+
+RecordingBackend::RecordingBackend(Clock clock, Limits limits)
+    : clock_(std::move(clock)), limits_(limits) {}
 
 RecordingBackend::~RecordingBackend() = default;
 
@@ -27,6 +30,8 @@ RecordedCall& RecordingBackend::record(RecordedCall::Kind kind, Voice voice) {
     call.voice = voice;
     if (const Sound* sound = find(voice)) call.path = sound->path;
     calls_.push_back(std::move(call));
+    // The new call is kept whatever the limit: callers fill it in.
+    while (calls_.size() > std::max<std::size_t>(limits_.calls, 1)) calls_.pop_front();
     return calls_.back();
 }
 
@@ -77,12 +82,29 @@ double RecordingBackend::duration(const std::string& path) {
 Voice RecordingBackend::play(const std::string& path, bool loop, float volume) {
     std::optional<double> length = effectLength(path);
     Voice voice = length ? nextVoice_++ : 0;
-    if (length) sounds_.emplace(voice, Sound{path, clampVolume(volume), {now(), *length, loop}});
+    if (length) {
+        forgetEnded();
+        sounds_.emplace(voice, Sound{path, clampVolume(volume), {now(), *length, loop}});
+    }
     RecordedCall& call = record(RecordedCall::Kind::Play, voice);
     call.path = path;
     call.loop = loop;
     call.volume = volume;
     return voice;
+}
+
+void RecordingBackend::forgetEnded() {
+    const double t = now();
+    std::size_t ended = 0;
+    for (const auto& [voice, sound] : sounds_) ended += sound.playback.endTime(t).has_value();
+    for (auto it = sounds_.begin(); ended > limits_.endedVoices && it != sounds_.end();) {
+        if (it->second.playback.endTime(t)) {
+            it = sounds_.erase(it);
+            --ended;
+        } else {
+            ++it;
+        }
+    }
 }
 
 void RecordingBackend::stop(Voice voice) {

@@ -1,9 +1,13 @@
-// An audio backend that plays nothing and records everything: each call with the virtual
-// time it was made at, and each sound's timeline, ending a sound after the real length of
-// its file (decoded through SDL_mixer on the silent driver; lengths cached per path).
-// For tests and headless runs. Depends on SDL_mixer for decoding only. Main thread only.
+// An audio backend that plays nothing and records: each call with the virtual time it was
+// made at, and each sound's timeline, ending a sound after the real length of its file
+// (decoded through SDL_mixer on the silent driver; lengths cached per path). What it keeps
+// is bounded, so a headless run of any length stays small: the latest calls, every sound
+// still going and the latest of those that have ended. For tests and headless runs. Depends on
+// SDL_mixer for decoding only. Main thread only.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,7 +51,14 @@ class RecordingBackend : public AudioBackend {
     // Seconds of virtual time, e.g. the scene manager's; must not run backwards.
     using Clock = std::function<double()>;
 
+    // How much is kept; far more than one test looks back on.
+    struct Limits {
+        std::size_t calls = 4096;
+        std::size_t endedVoices = 1024;
+    };
+
     explicit RecordingBackend(Clock clock);
+    RecordingBackend(Clock clock, Limits limits);
     ~RecordingBackend() override;
 
     bool load(const std::string& path) override;
@@ -67,14 +78,15 @@ class RecordingBackend : public AudioBackend {
     void setMusicVolume(float volume) override;
     PlaybackState musicState() override;
 
-    // Every call so far, in order.
-    const std::vector<RecordedCall>& calls() const { return calls_; }
+    // The latest calls (up to the limit), in order.
+    const std::deque<RecordedCall>& calls() const { return calls_; }
     std::vector<RecordedCall> callsOf(RecordedCall::Kind kind) const;
     void clearCalls() { calls_.clear(); }
 
     // Voices audible now (not paused), in start order.
     std::vector<Voice> playingVoices();
-    // The file a voice plays, "" for an unknown voice.
+    // A voice that ended is forgotten once the limit of ended voices is passed: it is then
+    // unknown. The file a voice plays, "" for an unknown voice.
     std::string pathOf(Voice voice) const;
     float volumeOf(Voice voice) const;
     // Seconds into the sound (wrapped for loops); nothing for an unknown voice.
@@ -97,12 +109,15 @@ class RecordingBackend : public AudioBackend {
     double now() const { return clock_(); }
     RecordedCall& record(RecordedCall::Kind kind, Voice voice = 0);
     const Sound* find(Voice voice) const;
+    // Forgets the oldest ended voices beyond the limit.
+    void forgetEnded();
     // Decoded seconds, cached per path; nothing when the file is no sound.
     std::optional<double> effectLength(const std::string& path);
     std::optional<double> musicLength(const std::string& path);
     bool ensureDecoder();
 
     Clock clock_;
+    Limits limits_;
     std::shared_ptr<MixerDevice> decoder_;
     std::unordered_map<std::string, double> effectLengths_;
     std::unordered_map<std::string, double> musicLengths_;
@@ -111,7 +126,7 @@ class RecordingBackend : public AudioBackend {
     std::optional<VirtualPlayback> music_;
     std::string musicPath_;
     float musicVolume_ = 1.0f;
-    std::vector<RecordedCall> calls_;
+    std::deque<RecordedCall> calls_;
 };
 
 }  // namespace eng

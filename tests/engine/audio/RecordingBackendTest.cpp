@@ -115,6 +115,33 @@ TEST_F(RecordingBackendTest, RecordsEveryCallWithItsTime) {
     EXPECT_DOUBLE_EQ(*backend.position(voice), 0.75);
 }
 
+TEST_F(RecordingBackendTest, AnEndlessRunKeepsTheLatestCallsAndEndedVoicesOnly) {
+    RecordingBackend small([this] { return now; }, {8, 4});
+    const std::string wav = files.writeSine("beep.wav", 0.1);
+    const Voice loop = small.play(wav, true, 1.0f);
+    const Voice held = small.play(wav, false, 1.0f);
+    small.pause(held);
+    std::vector<Voice> ended;
+    for (int i = 0; i < 1000; ++i) {
+        now += 1.0;
+        ended.push_back(small.play(wav, false, 1.0f));
+    }
+    now += 1.0;
+
+    ASSERT_EQ(small.calls().size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(small.calls()[i].voice, ended[992 + i]);
+    // Sounds still going are never forgotten, however old.
+    EXPECT_EQ(small.state(loop), PlaybackState::Playing);
+    EXPECT_EQ(small.state(held), PlaybackState::Paused);
+    EXPECT_EQ(small.pathOf(held), wav);
+    for (std::size_t i = 996; i < 1000; ++i) {
+        EXPECT_EQ(small.pathOf(ended[i]), wav) << i;
+        EXPECT_EQ(small.endTime(ended[i]), 1.0 * double(i + 1) + 0.1) << i;
+    }
+    for (std::size_t i = 0; i < 990; ++i) ASSERT_EQ(small.pathOf(ended[i]), "") << i;
+    EXPECT_EQ(small.endTime(ended.front()), std::nullopt);
+}
+
 TEST_F(RecordingBackendTest, AFileThatIsNoSoundGetsNoVoice) {
     std::string words = files.writeNotASound("words.mp3");
     EXPECT_FALSE(backend.load(words));
