@@ -63,5 +63,6 @@ std::map<std::string, std::string> TextTable::parse(const std::string& xml) {
 void TextTable::reportDamaged(const std::string& file, const std::string& problem) {
     static std::set<std::string> reported;
     if (!reported.insert(file).second) return;
-    eng::log("text file %s is damaged (%s): its texts stay empty", file.c_str(), problem.c_str());
+    eng::logWarning("text file %s is damaged (%s): its texts stay empty", file.c_str(),
+                    problem.c_str());
 }
