@@ -1,13 +1,16 @@
 // Fetches one zip archive into a directory with the engine's file downloader, unpacks it
-// there on a detached worker thread (minizip), deletes the archive and tells its delegate
-// the outcome on the main thread. Entries that would land outside the directory (absolute
-// names, ".." components, symbolic links) are skipped. Depends on engine/net, engine/time
-// (MainThreadQueue), minizip. Main thread, except the worker's unpacking.
+// there on a worker thread it owns (ZipExtraction: bounded in size, nothing outside the
+// directory), deletes the archive and tells its delegate the outcome on the main thread.
+// Depends on engine/net, engine/time (MainThreadQueue), ZipExtraction. Main thread, except
+// the worker's unpacking.
 #pragma once
 
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
+
+#include "ZipExtraction.h"
 
 namespace eng {
 class FileDownloader;
@@ -19,19 +22,23 @@ class MyDownloader {
   public:
     enum ErrorCode {
         DOWNLOAD_FAILED = 1,  // the transfer failed
-        UNZIP_FAILED = 2,     // the archive cannot be opened or its directory read
+        UNZIP_FAILED = 2,     // the archive cannot be opened or its directory read, or it
+                              // goes over the unpacking limits
     };
+    using Limits = ZipExtraction::Limits;
 
     // storagePath ends with "/": the archive and its entries go directly below it.
     MyDownloader(const std::string& url, const std::string& storagePath);
-    // Cancels a transfer in flight; an unpacking already running finishes, but its outcome
-    // is no longer reported, so the object may go at any time.
+    // Cancels a transfer in flight and an unpacking already running (which then removes
+    // what it wrote), waits for the worker to end and reports nothing more.
     ~MyDownloader();
     MyDownloader(const MyDownloader&) = delete;
     MyDownloader& operator=(const MyDownloader&) = delete;
 
     // Not owned; must stay valid until it has been told the outcome or this object is gone.
     void setDelegate(MyDownloaderDelegate* delegate);
+    // Before download() or uncompress(); the defaults are ZipExtraction's.
+    void setLimits(const Limits& limits);
 
     // Starts the transfer. False when nothing was started (the storage directory cannot be
     // made, logged; the delegate then hears nothing) or after pause().
@@ -40,8 +47,9 @@ class MyDownloader {
     // what the worker thread runs.
     void downloadAndUncompress();
     // Unpacks storage path + name into the storage path and deletes the archive on every
-    // path. False when the archive cannot be opened or its directory cannot be read; an
-    // extraction that ends early on a bad entry still counts as done.
+    // path. False when the archive cannot be opened or its directory cannot be read, or
+    // when it goes over the limits (then nothing of it is left); an extraction that ends
+    // early on a bad entry still counts as done.
     bool uncompress(const std::string& name);
     // One directory, mode 0777 under the process umask; true when made or already there.
     static bool createDirectory(const std::string& path);
@@ -60,4 +68,5 @@ class MyDownloader {
 
     std::unique_ptr<eng::FileDownloader> downloader_;
     std::shared_ptr<Job> job_;
+    std::thread worker_;  // started by a finished transfer, joined by the destructor
 };

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+#include <functional>
+
 #include "Classes/MyDownloaderDelegate.h"
 #include "OnlineTestSupport.h"
 
@@ -47,6 +50,41 @@ class MyDownloaderTest : public OnlineTest {
         EXPECT_TRUE(downloader.download());
         EXPECT_TRUE(pumpUntil([&] { return delegate.finished(); }));
         return delegate;
+    }
+
+    // The archive with its central record `index` listed `times` times in all, every copy
+    // pointing at the same data.
+    static std::string repeatedRecords(const std::string& bytes, std::size_t index, int times) {
+        const auto records = centralRecords(bytes);
+        const std::size_t end = bytes.rfind("PK\x05\x06");
+        const std::size_t recordEnd = index + 1 < records.size() ? records[index + 1] : end;
+        const std::string record = bytes.substr(records[index], recordEnd - records[index]);
+        std::string out = bytes.substr(0, end);
+        for (int i = 1; i < times; ++i) out += record;
+        std::string tail = bytes.substr(end);
+        const auto count = static_cast<std::uint16_t>(records.size() + times - 1);
+        const std::uint32_t size = static_cast<std::uint32_t>(out.size() - records.front());
+        std::memcpy(&tail[8], &count, 2);
+        std::memcpy(&tail[10], &count, 2);
+        std::memcpy(&tail[12], &size, 4);
+        return out + tail;
+    }
+
+    // The archive with entry `index`'s uncompressed size, in its local header and its
+    // central record, set to `size`.
+    static std::string withClaimedSize(std::string bytes, std::size_t index, std::uint32_t size) {
+        std::memcpy(&bytes[localHeaders(bytes)[index] + 22], &size, 4);
+        std::memcpy(&bytes[centralRecords(bytes)[index] + 24], &size, 4);
+        return bytes;
+    }
+
+    static std::vector<std::size_t> centralRecords(const std::string& bytes) {
+        std::vector<std::size_t> offsets;
+        for (auto at = bytes.find("PK\x01\x02"); at != std::string::npos;
+             at = bytes.find("PK\x01\x02", at + 1)) {
+            offsets.push_back(at);
+        }
+        return offsets;
     }
 
     // Offsets of the local entry headers, in archive order.
@@ -163,18 +201,130 @@ TEST_F(MyDownloaderTest, EntriesLeavingTheStorageDirectoryAreSkipped) {
         zip.add("../escape.txt", "x");
         zip.add(absolute.string(), "x");
         zip.add("a/../../escape2.txt", "x");
-        zip.add("sub/../inside.txt", "x");
         zip.add("..", "x");
+        zip.add("../outside_dir/", "");
         zip.add("ok/kept.txt", "kept");
     })));
     EXPECT_FALSE(fs::exists(root_ / "escape.txt"));
     EXPECT_FALSE(fs::exists(absolute));
     EXPECT_FALSE(fs::exists(root_ / "escape2.txt"));
-    EXPECT_FALSE(fs::exists(writable_ / "inside.txt"));
+    EXPECT_FALSE(fs::exists(root_ / "outside_dir"));
     EXPECT_EQ(readFile(writable_ / "ok/kept.txt"), "kept");
     EXPECT_TRUE(log_.contains("skip zip entry outside the storage directory ../escape.txt"));
     EXPECT_TRUE(log_.contains("skip zip entry outside the storage directory " + absolute.string()));
+    EXPECT_TRUE(log_.contains("skip zip entry outside the storage directory ../outside_dir/"));
     EXPECT_FALSE(fs::exists(writable_ / "bundle.zip"));
+}
+
+// Names that stay inside, however they are spelled, are unpacked: a directory entry whose
+// parents are not there yet gets them made, "." and ".." that stay below the directory are
+// followed.
+TEST_F(MyDownloaderTest, InsideNamesOfAnyShapeAreUnpacked) {
+    EXPECT_TRUE(unpack(archiveBytes([](ZipWriter& zip) {
+        zip.add("x/y/z/", "");
+        zip.add("a/./b/../c.txt", "C");
+        zip.add("sub/../inside.txt", "I");
+    })));
+    EXPECT_TRUE(fs::is_directory(writable_ / "x/y/z"));
+    EXPECT_EQ(readFile(writable_ / "a/c.txt"), "C");
+    EXPECT_EQ(readFile(writable_ / "inside.txt"), "I");
+    EXPECT_TRUE(log_.contains("create directory " + writablePath() + "x"));
+    EXPECT_TRUE(log_.contains("create directory " + writablePath() + "x/y"));
+    EXPECT_FALSE(log_.containsSubstring("outside the storage directory"));
+}
+
+// Archives built to fill the device: each ends the extraction as a failure and leaves the
+// folder as it was (nothing written, nothing replaced, no directory made).
+TEST_F(MyDownloaderTest, HostileArchivesFailWithinTheirLimitsAndLeaveNothing) {
+    const MyDownloader::Limits limits{64 * 1024, 32 * 1024, 8};
+    const std::string zeros30k(30 * 1024, '\0');
+    struct Case {
+        const char* what;
+        std::function<std::string()> archive;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"one file past the per-file limit",
+         [&] {
+             return archiveBytes([](ZipWriter& zip) {
+                 zip.add("made/keep.txt", "new");
+                 zip.add("big.bin", std::string(40 * 1024, '\0'));
+             });
+         },
+         "zip entry big.bin goes over the unpacking limits"},
+        {"files together past the total limit",
+         [&] {
+             return archiveBytes([&](ZipWriter& zip) {
+                 zip.add("made/keep.txt", "new");
+                 for (const char* name : {"1.bin", "2.bin", "3.bin"}) zip.add(name, zeros30k);
+             });
+         },
+         "zip entry 3.bin goes over the unpacking limits"},
+        {"more entries than the limit",
+         [&] {
+             return archiveBytes([](ZipWriter& zip) {
+                 zip.add("made/keep.txt", "new");
+                 for (int i = 0; i < 8; ++i) zip.add("f" + std::to_string(i), "x");
+             });
+         },
+         "more than 8"},
+        {"one record listed again and again, all over the same data",
+         [&] {
+             return repeatedRecords(archiveBytes([&](ZipWriter& zip) {
+                                        zip.add("made/keep.txt", "new");
+                                        zip.add("same.bin", zeros30k);
+                                    }),
+                                    1, 4);
+         },
+         "zip entry same.bin goes over the unpacking limits"},
+        {"a size claimed larger than the data inflates to",
+         [&] {
+             return withClaimedSize(archiveBytes([](ZipWriter& zip) {
+                                        zip.add("made/keep.txt", "new");
+                                        zip.add("liar.txt", std::string(100, 'l'));
+                                    }),
+                                    1, 1000);
+         },
+         "zip entry liar.txt does not inflate to what it claims"},
+        {"a size claimed smaller than the data inflates to",
+         [&] {
+             return withClaimedSize(archiveBytes([](ZipWriter& zip) {
+                                        zip.add("made/keep.txt", "new");
+                                        zip.add("liar.txt", std::string(1000, 'l'));
+                                    }),
+                                    1, 100);
+         },
+         "zip entry liar.txt does not inflate to what it claims"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(writable_);
+        fs::create_directories(writable_);
+        writeFile(writable_ / "keep.txt", "old");
+        const std::string archive = c.archive();
+        // The archives are small; what they would unpack to is not.
+        ASSERT_LT(archive.size(), 8u * 1024);
+        server_.answer("/bundle.zip", archive);
+        log_.clear();
+
+        RecordingDelegate delegate;
+        MyDownloader downloader(server_.url("/bundle.zip"), writablePath());
+        downloader.setDelegate(&delegate);
+        downloader.setLimits(limits);
+        ASSERT_TRUE(downloader.download());
+        ASSERT_TRUE(pumpUntil([&] { return delegate.finished(); }));
+
+        EXPECT_EQ(delegate.errors, std::vector{MyDownloader::UNZIP_FAILED});
+        EXPECT_EQ(delegate.successes, 0);
+        EXPECT_TRUE(log_.containsSubstring(c.logged)) << c.logged;
+        std::vector<std::string> left;
+        for (const auto& entry : fs::recursive_directory_iterator(writable_)) {
+            if (entry.path().filename().string().rfind("settings.sqlite", 0) != 0)
+                left.push_back(fs::relative(entry.path(), writable_).string());
+        }
+        EXPECT_EQ(left, std::vector<std::string>{"keep.txt"});
+        EXPECT_EQ(readFile(writable_ / "keep.txt"), "old");
+    }
 }
 
 TEST_F(MyDownloaderTest, NameTooLongForTheNameBufferIsSkipped) {
@@ -272,9 +422,11 @@ TEST_F(MyDownloaderTest, ReleasedDownloaderReportsNothing) {
         MyDownloader downloader(server_.url("/bundle.zip"), writablePath());
         downloader.setDelegate(&delegate);
         ASSERT_TRUE(downloader.download());
-        // Released once the transfer is done and the worker runs (or before).
-        pumpUntil([&] { return MyDownloader::isCompress.load(); }, std::chrono::seconds(5));
+        // Released once the transfer is done and the worker has started.
+        ASSERT_TRUE(pumpUntil([&] { return MyDownloader::isCompress.load(); }));
     }
+    // The worker ended with the object: the archive is gone before anything more runs.
+    EXPECT_FALSE(fs::exists(writable_ / "bundle.zip"));
     pumpFor(std::chrono::milliseconds(300));
     EXPECT_FALSE(delegate.finished());
 }

@@ -1,0 +1,39 @@
+// Unpacks one zip archive (minizip) into a storage directory for MyDownloader, within size
+// limits. Entries that would land outside the directory (absolute names, ".." climbing above
+// it, symbolic links, links already in the directory) are skipped. Files are written beside
+// their names and renamed into place when the whole archive is done, so an extraction that
+// goes over a limit (or is cancelled) removes what it wrote and made, and replaces nothing.
+// Depends on minizip and engine/base (Log). Any one thread; touches only the file system.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class ZipExtraction {
+  public:
+    // What one archive may unpack to. A certificate bundle is a few hundred KB; the defaults
+    // leave it ample room and keep a hostile archive from filling the device.
+    struct Limits {
+        std::uint64_t totalBytes = std::uint64_t{16} << 20;  // all files together
+        std::uint64_t entryBytes = std::uint64_t{8} << 20;   // one file
+        std::uint64_t entries = 1024;                        // entries the archive lists
+    };
+
+    enum class Result {
+        Done,        // unpacked, or ended early on a bad entry (what was unpacked stays)
+        Unreadable,  // the archive cannot be opened or its global information read
+        OverLimits,  // over a limit, sizes that lie, or cancelled: nothing is left behind
+    };
+
+    // storagePath ends with "/". `cancel` (may be null) is polled between pieces.
+    ZipExtraction(std::string storagePath, Limits limits, const std::atomic<bool>* cancel);
+
+    // Unpacks storage path + archiveName and deletes the archive on every path.
+    Result run(const std::string& archiveName);
+
+  private:
+    std::string storagePath_;
+    Limits limits_;
+    const std::atomic<bool>* cancel_;
+};
