@@ -82,6 +82,42 @@ const Json* array(const Json& object, const char* key) {
     return v && v->IsArray() ? v : nullptr;
 }
 
+// Whether brackets and braces outside strings nest no deeper than `limit`; a linear scan
+// that allocates nothing, run before the parser builds anything.
+bool nestsWithin(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// The first kMaxListEntries elements of the array.
+template <typename Visit>
+void forFirstEntries(const Json& list, const char* key, Visit visit) {
+    const auto items = list.GetArray();
+    const std::size_t count = std::min<std::size_t>(items.Size(), CommonRPC::kMaxListEntries);
+    if (items.Size() > count) {
+        eng::log("____ %s, %s: %u entries, only the first %zu read", "applyInitData", key,
+                 items.Size(), count);
+    }
+    for (std::size_t i = 0; i < count; ++i) visit(items[static_cast<rapidjson::SizeType>(i)]);
+}
+
 std::string eventKey(const EventInfo& event) {
     // std::to_string(double) is "%f".
     return "event_" + std::string(event.tbl_key.c_str()) + "_" +
@@ -168,7 +204,10 @@ void CommonRPC::onHttpInitResultData(eng::HttpClient*, eng::HttpResponse* respon
         return;
     }
     const std::vector<char>& body = response->responseData();
-    const std::string answer(body.begin(), std::find(body.begin(), body.end(), '\0'));
+    // Never more than one byte over the cap is copied out of the body.
+    const auto scanEnd =
+        body.begin() + static_cast<std::ptrdiff_t>(std::min(body.size(), kMaxAnswerBytes + 1));
+    const std::string answer(body.begin(), std::find(body.begin(), scanEnd, '\0'));
     eng::log(">>>>> %s , RPC_RESULT : %s", "onHttpInitResultData", answer.c_str());
     if (body.size() <= 2) {
         report(false);
@@ -179,6 +218,11 @@ void CommonRPC::onHttpInitResultData(eng::HttpClient*, eng::HttpResponse* respon
 }
 
 void CommonRPC::applyInitData(const std::string& answer) {
+    if (answer.size() > kMaxAnswerBytes || !nestsWithin(answer, kMaxAnswerDepth)) {
+        eng::log("____ %s, answer over %zu bytes or %d levels deep: not read", "applyInitData",
+                 kMaxAnswerBytes, kMaxAnswerDepth);
+        return;
+    }
     rapidjson::Document doc;
     // Iterative: a deeply nested answer cannot exhaust the stack.
     doc.Parse<rapidjson::kParseIterativeFlag>(answer.c_str(), answer.size());
@@ -214,7 +258,7 @@ void CommonRPC::applyInitData(const std::string& answer) {
     if (const Json* events = array(doc, "event_info")) {
         util->eventList.clear();
         eng::SettingsStore& settings = eng::SettingsStore::shared();
-        for (const Json& item : events->GetArray()) {
+        forFirstEntries(*events, "event_info", [&](const Json& item) {
             EventInfo event;
             event.tbl_key = readText(item, "tbl_key");
             event.event_name = readText(item, "event_name");
@@ -224,19 +268,19 @@ void CommonRPC::applyInitData(const std::string& answer) {
             event.btn_text = readText(item, "btn_text");
             event.fix_date = readNumber(item, "fix_date");
             if (util->popupSettingTime == 0.0f) util->popupSettingTime = event.fix_date;
-            if (event.img_url.empty()) continue;
+            if (event.img_url.empty()) return;
             downloadList.push_back(event.img_url);
             // The event popup stores when the event may show again under this key.
             const float wakeTime = settings.getFloatForKey(eventKey(event), 0.0f);
             if (wakeTime <= 0.0f || wakeTime < util->serverTime) {
                 util->eventList.push_back(std::move(event));
             }
-        }
+        });
     }
 
     if (const Json* popups = array(doc, "popup_list")) {
         util->popupList.clear();
-        for (const Json& item : popups->GetArray()) {
+        forFirstEntries(*popups, "popup_list", [&](const Json& item) {
             PopupInfo popup;
             popup.view_order = readInt(item, "view_order");
             popup.package = readText(item, "package");
@@ -246,10 +290,10 @@ void CommonRPC::applyInitData(const std::string& answer) {
             popup.img_text = readText(item, "img_text");
             popup.fix_date = readNumber(item, "fix_date");
             if (util->popupSettingTime == 0.0f) util->popupSettingTime = popup.fix_date;
-            if (popup.img.empty() || popup.img_url.empty()) continue;
+            if (popup.img.empty() || popup.img_url.empty()) return;
             downloadList.push_back(popup.img_url + popup.img);
             util->popupList.push_back(std::move(popup));
-        }
+        });
     }
 
     if (!util->popupList.empty()) util->savePopupInfo();
@@ -260,20 +304,27 @@ void CommonRPC::applyInitData(const std::string& answer) {
 void CommonRPC::requestImageDownload() {
     Util* util = Util::getInstance();
     const std::string folder = eng::Files::shared().getWritablePath();
-    while (!downloadList.empty()) {
-        const std::string name = util->getImageName(downloadList.front());
+    // The pictures skipped here leave the list in one erase, so a long list empties in
+    // linear time.
+    std::size_t next = 0;
+    for (; next < downloadList.size(); ++next) {
+        const std::string& url = downloadList[next];
+        const std::string name = util->getImageName(url);
         if (name.empty()) {
             // No file name to store it under (no ".png" after a "/", or one that would
             // leave the writable directory): nothing to fetch.
-            eng::log("____ %s, skip picture %s", "requestImageDownload",
-                     downloadList.front().c_str());
+            eng::log("____ %s, skip picture %s", "requestImageDownload", url.c_str());
         } else if (!eng::Files::shared().isFileExist(folder + name)) {
-            send(false, downloadList.front(), {}, &CommonRPC::resultImageDownload);
-            return;
+            break;
         }
-        downloadList.erase(downloadList.begin());
     }
-    report(true);
+    downloadList.erase(downloadList.begin(),
+                       downloadList.begin() + static_cast<std::ptrdiff_t>(next));
+    if (downloadList.empty()) {
+        report(true);
+        return;
+    }
+    send(false, downloadList.front(), {}, &CommonRPC::resultImageDownload);
 }
 
 void CommonRPC::resultImageDownload(eng::HttpClient*, eng::HttpResponse* response) {
@@ -364,8 +415,8 @@ void CommonRPC::onHttpRequestSSLVersionCompleted(eng::HttpClient*, eng::HttpResp
 }
 
 void CommonRPC::downloadSSLFILE() {
-    sslDownloader_ = std::make_unique<MyDownloader>(contentServer() + "/ssl.zip",
-                                                    eng::Files::shared().getWritablePath());
+    sslDownloader_ = std::make_unique<MyDownloader>(
+        contentServer() + "/ssl.zip", eng::Files::shared().getWritablePath() + kBundleFolder);
     sslDownloader_->setDelegate(this);
     if (!sslDownloader_->download()) {
         // Nothing started (the directory cannot be made): no outcome would ever follow.

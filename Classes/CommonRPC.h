@@ -6,6 +6,7 @@
 // Main thread only; HTTP answers and downloader outcomes arrive there.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,23 @@ class HttpResponse;
 class CommonRPC : public MyDownloaderDelegate {
   public:
     using ResultCallback = std::function<void(bool)>;
+
+    // Bounds on what an init answer may make the game do. A real answer is a few KB, three
+    // levels deep, with a handful of events and popups. An answer text longer than
+    // kMaxAnswerBytes or nested deeper than kMaxAnswerDepth is handled as one that does not
+    // parse (state unchanged, the queued pictures still fetched), before any parsing, so
+    // the parser's memory stays within a few times the cap. Of "event_info" and
+    // "popup_list" only the first kMaxListEntries elements are read (one log line for the
+    // rest): the answer is handled within one frame, and the picture queue grows by at
+    // most that many per list. Stored records (event wake times, the popup rotation) are
+    // kept for entries left unread.
+    static constexpr std::size_t kMaxAnswerBytes = 256 * 1024;
+    static constexpr int kMaxAnswerDepth = 16;
+    static constexpr std::size_t kMaxListEntries = 64;
+    // Below the writable directory: the certificate bundle is unpacked into a folder of
+    // its own, so no entry of it can replace or remove a file the game keeps there (the
+    // settings store and its side files, the picture cache).
+    static constexpr const char* kBundleFolder = "ssl/";
 
     // The process-wide instance, made on first use by whoever needs it; never destroyed
     // while the game runs.

@@ -98,8 +98,12 @@ std::string Util::getImageName(const std::string& url) {
     if (slash == std::string::npos) return "";
     std::string name = url.substr(slash + 1);
     // A query string after ".png" may hold separators; such a name could leave the
-    // writable directory when joined to it.
+    // writable directory when joined to it. A NUL or other control byte would cut or
+    // garble the name on disk.
     if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") return "";
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "";
+    }
     return name;
 }
 

@@ -36,8 +36,8 @@ TEST_F(UtilTest, LanguageIsKoreanUntilEnglishIsStored) {
 
 TEST_F(UtilTest, ImageNameIsTheFileNameWithItsQueryOrEmptyWhenUnsafe) {
     const struct {
-        const char* url;
-        const char* name;
+        std::string url;
+        std::string name;
     } cases[] = {
         {"http://127.0.0.1:2021/img/icon_a.png", "icon_a.png"},
         {"http://127.0.0.1/a/b.png?v=2", "b.png?v=2"},
@@ -50,6 +50,11 @@ TEST_F(UtilTest, ImageNameIsTheFileNameWithItsQueryOrEmptyWhenUnsafe) {
         {"http://host/a/b.png?x=/../../settings.sqlite", ""},
         {"http://host/a/b.png?x=..\\..\\evil", ""},
         {"http://host/a/.png", ".png"},
+        {std::string("http://host/a/evil\0.png", 23), ""},
+        {"http://host/a/b.png?v=\n2", ""},
+        {"http://host/a/b\x1b.png", ""},
+        {"http://host/a/b\x7f.png", ""},
+        {"http://host/a/b\xc3\xa9.png", "b\xc3\xa9.png"},
     };
     for (const auto& c : cases) EXPECT_EQ(util().getImageName(c.url), c.name) << c.url;
 }

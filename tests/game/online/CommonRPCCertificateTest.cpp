@@ -1,6 +1,6 @@
 // The certificate bundle refresh before the init request: version compared byte for byte,
-// the new version stored before the bundle is fetched, the bundle unpacked into the
-// writable directory.
+// the new version stored before the bundle is fetched, the bundle unpacked into its own
+// folder of the writable directory.
 #include "OnlineTestSupport.h"
 
 namespace online::test {
@@ -17,15 +17,16 @@ class CommonRPCCertificates : public RpcTest {
         rpc_->checkSSLFile();
         return nextResult();
     }
-    std::string bundle() {
+    std::string bundle(const std::vector<std::pair<std::string, std::string>>& entries = {
+                           {"certs/ca-bundle.pem", "CERTS"}, {"VERSION", "2"}}) {
         const fs::path path = root_ / "ssl.zip";
         {
             ZipWriter zip(path);
-            zip.add("certs/ca-bundle.pem", "CERTS");
-            zip.add("VERSION", "2");
+            for (const auto& [name, content] : entries) zip.add(name, content);
         }
         return readFile(path);
     }
+    fs::path folder() const { return writable_ / CommonRPC::kBundleFolder; }
     std::string storedVersion() { return settings().getStringForKey("current_ssl_version", "?"); }
 };
 
@@ -45,9 +46,9 @@ TEST_F(CommonRPCCertificates, TrailingNewlineIsANewVersionAndTheBundleIsUnpacked
     EXPECT_EQ(server_.seenPaths(),
               (std::vector<std::string>{"/ssl_version.html", "/ssl.zip", kInitPath}));
     EXPECT_EQ(storedVersion(), "1\n");
-    EXPECT_EQ(readFile(writable_ / "certs/ca-bundle.pem"), "CERTS");
-    EXPECT_EQ(readFile(writable_ / "VERSION"), "2");
-    EXPECT_FALSE(fs::exists(writable_ / "ssl.zip"));
+    EXPECT_EQ(readFile(folder() / "certs/ca-bundle.pem"), "CERTS");
+    EXPECT_EQ(readFile(folder() / "VERSION"), "2");
+    EXPECT_FALSE(fs::exists(folder() / "ssl.zip"));
 
     // The same version again: no download.
     EXPECT_EQ(refresh(), true);
@@ -64,14 +65,36 @@ TEST_F(CommonRPCCertificates, FailedBundleLeavesTheNewVersionStored) {
     EXPECT_EQ(refresh(), true);
     EXPECT_EQ(server_.count("/ssl.zip"), 1u) << "only fetched again for a changed version";
     EXPECT_EQ(server_.count(kInitPath), 1u);
-    EXPECT_FALSE(fs::exists(writable_ / "VERSION"));
+    EXPECT_FALSE(fs::exists(folder() / "VERSION"));
+}
+
+// A bundle carrying the names of the game's own files (the settings store and its side
+// files, a cached picture) unpacks beside them, never over them.
+TEST_F(CommonRPCCertificates, BundleCannotReachTheGamesOwnFiles) {
+    settings().setIntegerForKey("is_korean", 0);
+    settings().setStringForKey("current_ssl_version", "1");
+    settings().flush();
+    writeFile(writable_ / "icon.png", "cached picture");
+    server_.answer("/ssl_version.html", "2");
+    server_.answer("/ssl.zip", bundle({{"settings.sqlite", "not a database"},
+                                       {"settings.sqlite-journal", "junk"},
+                                       {"icon.png", "other picture"}}));
+    EXPECT_EQ(refresh(), true);
+    EXPECT_EQ(readFile(folder() / "settings.sqlite"), "not a database");
+    EXPECT_EQ(readFile(writable_ / "icon.png"), "cached picture");
+    EXPECT_FALSE(fs::exists(writable_ / "settings.sqlite-journal"));
+
+    // The next start reads the same store.
+    eng::SettingsStore::resetShared();
+    EXPECT_EQ(settings().getIntegerForKey("is_korean", -1), 0);
+    EXPECT_EQ(storedVersion(), "2");
 }
 
 TEST_F(CommonRPCCertificates, BundleThatIsNotAZipReportsFalse) {
     server_.answer("/ssl_version.html", "3");
     server_.answer("/ssl.zip", "not a zip");
     EXPECT_EQ(refresh(), false);
-    EXPECT_FALSE(fs::exists(writable_ / "ssl.zip"));
+    EXPECT_FALSE(fs::exists(folder() / "ssl.zip"));
     EXPECT_EQ(server_.count(kInitPath), 0u);
 }
 

@@ -253,6 +253,69 @@ TEST_F(CommonRPCInitData, EventsAreListedUnlessTheirStoredWakeTimeIsStillAhead) 
     }
 }
 
+// Answers shaped to exhaust the game: each is read within its bounds, or handled as an
+// answer that does not parse (state kept, the result still true).
+TEST_F(CommonRPCInitData, HostileAnswersAreReadWithinTheirBoundsOrNotAtAll) {
+    writeFile(writable_ / "ev.png", "on disk");
+    const std::string event = R"({"tbl_key":"k","img_url":"http://h/ev.png","fix_date":1})";
+    const auto withEvents = [&](std::size_t n) {
+        std::string answer = R"({"popup_period":3,"event_info":[)";
+        for (std::size_t i = 0; i < n; ++i) answer += (i ? "," : "") + event;
+        return answer + "]}";
+    };
+    const auto nested = [](int depth) {
+        return R"({"popup_period":3,"x":)" + std::string(depth - 1, '[') +
+               std::string(depth - 1, ']') + "}";
+    };
+    const auto ofSize = [](std::size_t size) {
+        std::string answer = R"({"popup_period":3})";
+        answer.insert(1, size - answer.size(), ' ');
+        return answer;
+    };
+    const struct {
+        const char* what;
+        std::string answer;
+        bool read;
+        std::size_t events;
+    } cases[] = {
+        {"24 MiB of [", std::string(24u << 20, '['), false, 0},
+        {"nested one level past the limit", nested(CommonRPC::kMaxAnswerDepth + 1), false, 0},
+        {"nested to the limit", nested(CommonRPC::kMaxAnswerDepth), true, 0},
+        {"brackets inside a text do not nest",
+         R"({"popup_period":3,"x":"\"[)" + std::string(5000, '[') + "\"}", true, 0},
+        {"the byte limit", ofSize(CommonRPC::kMaxAnswerBytes), true, 0},
+        {"one byte over the byte limit", ofSize(CommonRPC::kMaxAnswerBytes + 1), false, 0},
+        {"200,000 events", withEvents(200000), false, 0},
+        {"thousands of events inside the byte limit", withEvents(4000), true,
+         CommonRPC::kMaxListEntries},
+        {"a picture name cut by a NUL",
+         R"({"popup_period":3,"event_info":[{"tbl_key":"n","img_url":"http://h/evil\u0000.png"}]})",
+         true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        util().popupPeriod = 7;
+        util().eventList.clear();
+        rpc_->downloadList.clear();
+        eng::LogCapture log;
+        const std::size_t before = server_.seen().size();
+
+        EXPECT_EQ(init(c.answer), true);
+        EXPECT_EQ(util().popupPeriod, c.read ? 3 : 7);
+        EXPECT_EQ(util().eventList.size(), c.events);
+        EXPECT_EQ(log.containsSubstring("levels deep: not read"), !c.read);
+        EXPECT_TRUE(rpc_->downloadList.empty());
+        EXPECT_EQ(server_.seen().size(), before + 1) << "no picture fetched";
+    }
+    for (const auto& entry : fs::directory_iterator(writable_)) {
+        EXPECT_EQ(entry.path().filename().string().rfind("evil", 0), std::string::npos);
+    }
+
+    // The picture queue grows by at most the list bound for a long list.
+    rpc_->applyInitData(withEvents(4000));
+    EXPECT_EQ(rpc_->downloadList.size(), CommonRPC::kMaxListEntries);
+}
+
 TEST_F(CommonRPCInitData, EntriesWithoutPicturesAreDroppedButStillSetTheSettingTime) {
     ASSERT_EQ(init(R"({"event_info": [{"tbl_key": "a", "img_url": "", "fix_date": 0},
                                       {"tbl_key": "b", "fix_date": 111}],
