@@ -21,17 +21,17 @@ from . import audio as A
 # name: (English semitones, English speed, Korean pitch base Hz, Korean range Hz, Korean formant %,
 #        Korean words a minute)
 SPEAKERS = {
-    "narrator": (0, 0.90, 160, 240, 112, 130),
-    "mugo": (-4, 0.88, 95, 140, 98, 128),
-    "hoky": (-2, 0.95, 115, 180, 103, 140),
-    "bimo": (1, 0.92, 165, 250, 114, 135),
-    "nelu": (3, 0.95, 185, 280, 120, 140),
-    "kid1": (5, 1.00, 205, 300, 126, 140),
-    "kid2": (4, 0.97, 195, 280, 123, 135),
-    "kid3": (6, 1.00, 220, 320, 130, 145),
-    "kid4": (4, 1.02, 200, 300, 124, 142),
-    "kid5": (6, 0.97, 225, 330, 132, 138),
-    "kid6": (5, 1.03, 210, 310, 127, 146),
+    "narrator": (0, 0.90, 160, 240, 112, 160),
+    "mugo": (-4, 0.88, 95, 140, 98, 150),
+    "hoky": (-2, 0.95, 115, 180, 103, 170),
+    "bimo": (1, 0.92, 165, 250, 114, 162),
+    "nelu": (3, 0.95, 185, 280, 120, 168),
+    "kid1": (5, 1.00, 205, 300, 126, 170),
+    "kid2": (4, 0.97, 195, 280, 123, 166),
+    "kid3": (6, 1.00, 220, 320, 130, 176),
+    "kid4": (4, 1.02, 200, 300, 124, 172),
+    "kid5": (6, 0.97, 225, 330, 132, 168),
+    "kid6": (5, 1.03, 210, 310, 127, 178),
 }
 KIDS = ["kid%d" % n for n in range(1, 7)]
 
@@ -105,7 +105,7 @@ def _soften(x):
 
 def _tighten(x, longest=0.28):
     """Pauses inside a line (between sentences the synthesisers wait most of a second) shortened
-    to a breath, so lines stay short; the cut is a short cross-fade within the silence."""
+    to a breath and the silence at the end cut, so lines stay short; cuts fall inside silence."""
     hop = A.ns(0.01)
     frames = len(x) // hop
     rms = np.sqrt(np.mean(x[:frames * hop].reshape(frames, hop) ** 2, axis=1))
@@ -128,7 +128,10 @@ def _tighten(x, longest=0.28):
             start = cut_to + fade
         i = j
     out.append(x[start:])
-    return np.concatenate(out)
+    x = np.concatenate(out)
+    loud = np.nonzero(np.abs(x) > np.abs(x).max() * 10 ** (-48 / 20))[0]
+    end = min(len(x), (loud[-1] if len(loud) else len(x)) + A.ns(0.12))
+    return x[:end] * A.env(end, 0.001, 0.05)
 
 
 def say(lang, text, speaker):
