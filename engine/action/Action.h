@@ -1,5 +1,6 @@
-// The base of every action: something a node runs over time through the action manager,
-// stepped with scaled seconds until it is done.
+// The bases of every action: Action, something a node runs over time through the action
+// manager, stepped with scaled seconds until it is done; FiniteTimeAction, one with a
+// duration; ActionInstant and ActionInterval, its two kinds.
 // Depends on base/Ref; the node type is only named. Main thread only.
 #pragma once
 
@@ -49,6 +50,44 @@ class Action : public Ref {
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = kInvalidTag;
+};
+
+// An action with a duration, driven by its progress t in 0..1. Composites (sequence,
+// spawn, repeat, easing) drive their parts through update(t), so every part reaches t = 1
+// exactly once and lands on its end value.
+class FiniteTimeAction : public Action {
+  public:
+    float duration() const { return duration_; }
+    // Seconds run since the start; may exceed the duration by the last step's overshoot.
+    double elapsed() const { return elapsed_; }
+
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return elapsed_ >= duration_; }
+    // t is the progress in 0..1 (an easing may pass values outside it); at t = 1 the action
+    // sets its exact end value.
+    virtual void update(float t) = 0;
+
+    RefPtr<FiniteTimeAction> cloneFinite() const;
+
+  protected:
+    explicit FiniteTimeAction(float duration) : duration_(duration < 0 ? 0 : duration) {}
+    float duration_;
+    double elapsed_ = 0;
+};
+
+// The base of actions that act at once (show, hide, call, remove): duration 0, they act
+// in update(t).
+class ActionInstant : public FiniteTimeAction {
+  protected:
+    ActionInstant() : FiniteTimeAction(0) {}
+};
+
+// The base of actions that take time (moves, fades, delays, composites); named so that
+// signatures needing a timed action say so.
+class ActionInterval : public FiniteTimeAction {
+  protected:
+    using FiniteTimeAction::FiniteTimeAction;
 };
 
 }  // namespace eng

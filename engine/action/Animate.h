@@ -4,7 +4,7 @@
 // Depends on action/Action, media/FrameAnimation, scene/Sprite. Main thread only.
 #pragma once
 
-#include "engine/action/ActionInterval.h"
+#include "engine/action/Action.h"
 #include "engine/media/FrameAnimation.h"
 
 namespace eng {

@@ -1,9 +1,8 @@
 #include "engine/scene/TransitionFade.h"
 
-#include "engine/action/CallFunc.h"
-#include "engine/action/FadeIn.h"
-#include "engine/action/FadeOut.h"
-#include "engine/action/Sequence.h"
+#include "engine/action/ColorActions.h"
+#include "engine/action/CompositeActions.h"
+#include "engine/action/InstantActions.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/SceneManager.h"
 

@@ -1,4 +1,4 @@
-#include "engine/action/FadeTo.h"
+#include "engine/action/ColorActions.h"
 
 #include <algorithm>
 
@@ -20,6 +20,18 @@ void FadeTo::startWithTarget(Node* target) {
 
 void FadeTo::update(float t) {
     if (target_) target_->setOpacity(mixChannel(from_, to_, t));
+}
+
+void TintTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    from_ = target->getColor();
+}
+
+void TintTo::update(float t) {
+    if (target_)
+        target_->setColor({FadeTo::mixChannel(from_.r, to_.r, t),
+                           FadeTo::mixChannel(from_.g, to_.g, t),
+                           FadeTo::mixChannel(from_.b, to_.b, t)});
 }
 
 }  // namespace eng

@@ -1,4 +1,4 @@
-#include "engine/action/Easing.h"
+#include "engine/action/EaseActions.h"
 
 #include <cmath>
 
@@ -61,5 +61,23 @@ float sineInOut(float t, float) {
 }
 
 }  // namespace Easing
+
+void ActionEase::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    if (inner_) inner_->startWithTarget(target);
+}
+
+void ActionEase::stop() {
+    if (inner_) inner_->stop();
+    ActionInterval::stop();
+}
+
+void ActionEase::update(float t) {
+    if (inner_) inner_->update(curve_(t, parameter_));
+}
+
+void ActionEase::prefetchParts(int depth) const {
+    prefetchPart(inner_.get(), depth);
+}
 
 }  // namespace eng
