@@ -55,9 +55,9 @@ int readInt(const Json& object, const char* key) {
     return v && v->IsInt() ? v->GetInt() : 0;
 }
 
-float readNumber(const Json& object, const char* key) {
+double readNumber(const Json& object, const char* key) {
     const Json* v = member(object, key);
-    return v && v->IsNumber() ? static_cast<float>(v->GetDouble()) : 0.0f;
+    return v && v->IsNumber() ? v->GetDouble() : 0.0;
 }
 
 std::string readText(const Json& object, const char* key, const std::string& fallback = "") {
@@ -120,8 +120,7 @@ void forFirstEntries(const Json& list, const char* key, Visit visit) {
 
 std::string eventKey(const EventInfo& event) {
     // std::to_string(double) is "%f".
-    return "event_" + std::string(event.tbl_key.c_str()) + "_" +
-           std::to_string(static_cast<double>(event.fix_date));
+    return "event_" + std::string(event.tbl_key.c_str()) + "_" + std::to_string(event.fix_date);
 }
 
 }  // namespace
@@ -267,12 +266,12 @@ void CommonRPC::applyInitData(const std::string& answer) {
             event.img_url = readText(item, "img_url");
             event.btn_text = readText(item, "btn_text");
             event.fix_date = readNumber(item, "fix_date");
-            if (util->popupSettingTime == 0.0f) util->popupSettingTime = event.fix_date;
+            if (util->popupSettingTime == 0.0) util->popupSettingTime = event.fix_date;
             if (event.img_url.empty()) return;
             downloadList.push_back(event.img_url);
             // The event popup stores when the event may show again under this key.
-            const float wakeTime = settings.getFloatForKey(eventKey(event), 0.0f);
-            if (wakeTime <= 0.0f || wakeTime < util->serverTime) {
+            const double wakeTime = settings.getDoubleForKey(eventKey(event), 0.0);
+            if (wakeTime <= 0.0 || wakeTime < util->serverTime) {
                 util->eventList.push_back(std::move(event));
             }
         });
@@ -289,7 +288,7 @@ void CommonRPC::applyInitData(const std::string& answer) {
             popup.img = readText(item, "img");
             popup.img_text = readText(item, "img_text");
             popup.fix_date = readNumber(item, "fix_date");
-            if (util->popupSettingTime == 0.0f) util->popupSettingTime = popup.fix_date;
+            if (util->popupSettingTime == 0.0) util->popupSettingTime = popup.fix_date;
             if (popup.img.empty() || popup.img_url.empty()) return;
             downloadList.push_back(popup.img_url + popup.img);
             util->popupList.push_back(std::move(popup));

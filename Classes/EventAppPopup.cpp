@@ -56,10 +56,9 @@ void EventAppPopup::sleepFirstEvent() {
     Util* util = Util::getInstance();
     if (util->eventList.empty()) return;
     const EventInfo& event = util->eventList.front();
-    const std::string key =
-        eng::format("event_%s_%f", event.tbl_key.c_str(), static_cast<double>(event.fix_date));
+    const std::string key = eng::format("event_%s_%f", event.tbl_key.c_str(), event.fix_date);
     auto& settings = eng::SettingsStore::shared();
-    settings.setFloatForKey(key, util->serverTime + event.interval);
+    settings.setDoubleForKey(key, util->serverTime + event.interval);
     settings.flush();
 }
 

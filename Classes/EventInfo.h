@@ -7,9 +7,9 @@
 struct EventInfo {
     std::string tbl_key;  // the event's key
     std::string event_name;
-    float interval = 0.0f;   // server milliseconds before the event shows again
+    double interval = 0.0;   // server milliseconds before the event shows again
     std::string event_link;  // address of the event page
     std::string img_url;     // full URL of the picture
     std::string btn_text;    // caption of the action button
-    float fix_date = 0.0f;
+    double fix_date = 0.0;
 };

@@ -12,5 +12,5 @@ struct PopupInfo {
     std::string img_text;  // caption shown under the picture
     std::string img_url;   // URL prefix of the picture
     std::string img;       // file name of the picture
-    float fix_date = 0.0f;
+    double fix_date = 0.0;
 };

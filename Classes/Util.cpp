@@ -52,21 +52,21 @@ void Util::init() {
 
 void Util::savePopupInfo() {
     auto& s = store();
-    const float stored = s.getFloatForKey("popup_setting_time", -1.0f);
-    if (stored < 0.0f) {
+    const double stored = s.getDoubleForKey("popup_setting_time", -1.0);
+    if (stored < 0.0) {
         if (s.getIntegerForKey("popup_index", -1) >= 0) return;
-    } else if (s.getFloatForKey("popup_setting_time", 0.0f) == popupSettingTime) {
+    } else if (s.getDoubleForKey("popup_setting_time", 0.0) == popupSettingTime) {
         return;
     }
     s.setIntegerForKey("popup_index", 0);
-    s.setFloatForKey("interval_popup_time", 0.0f);
-    s.setFloatForKey("popup_setting_time", popupSettingTime);
+    s.setDoubleForKey("interval_popup_time", 0.0);
+    s.setDoubleForKey("popup_setting_time", popupSettingTime);
     s.flush();
 }
 
 bool Util::isTimeToShowPopup() {
-    const float last = store().getFloatForKey("interval_popup_time", 0.0f);
-    const float period = static_cast<float>(popupPeriod) * 3600000.0f;
+    const double last = store().getDoubleForKey("interval_popup_time", 0.0);
+    const double period = static_cast<double>(popupPeriod) * 3600000.0;
     return period + last < serverTime;
 }
 
@@ -74,8 +74,8 @@ void Util::setPopupIndex(int index) {
     const int n = static_cast<int>(popupList.size());
     auto& s = store();
     s.setIntegerForKey("popup_index", index >= 0 && index < n ? index : 0);
-    s.setFloatForKey("interval_popup_time", serverTime);
-    s.setFloatForKey("popup_setting_time", popupSettingTime);
+    s.setDoubleForKey("interval_popup_time", serverTime);
+    s.setDoubleForKey("popup_setting_time", popupSettingTime);
     s.flush();
 }
 

@@ -82,9 +82,11 @@ class Util {
     int serviceActive = 0;
     YoutubeInfo youtubeInfo;
     MoreInfo moreInfo;
-    int popupPeriod = 0;            // hours
-    float serverTime = 0.0f;        // milliseconds
-    float popupSettingTime = 0.0f;  // the first non-zero fix_date of an answer
+    int popupPeriod = 0;  // hours
+    // Held at full precision: a float's steps are about 131 s at today's server times and 2
+    // at today's dates, so neighbouring days would compare equal.
+    double serverTime = 0.0;        // milliseconds
+    double popupSettingTime = 0.0;  // the first non-zero fix_date of an answer
     // Stored from the init data; nothing in the game reads them.
     int reviewPeriod = 0;
     std::string serverLanguage;

@@ -12,15 +12,15 @@ class EventAppPopupTest : public MenuTest {
   protected:
     void SetUp() override {
         MenuTest::SetUp();
-        util().serverTime = 2.0e9f;
+        util().serverTime = kNow;
         EventInfo event;
         event.tbl_key = "spring";
         event.event_name = "Spring ride";
-        event.interval = 3.6e6f;
+        event.interval = 3.6e6;
         event.event_link = "https://events.example.org/spring";
         event.img_url = "http://127.0.0.1/pictures/event_1.png";
         event.btn_text = "Join";
-        event.fix_date = 1234.5f;
+        event.fix_date = 20270039;
         util().eventList = {event};
         std::filesystem::copy_file(kAssets + "server/event_1.png", writableDir() + "event_1.png");
     }
@@ -29,7 +29,9 @@ class EventAppPopupTest : public MenuTest {
         harness.advance(0.4);
         return popup;
     }
-    static constexpr const char* kKey = "event_spring_1234.500000";
+    // A server time of late 2026 and a date a float cannot hold: both kept to the unit.
+    static constexpr double kNow = 1798000000123.0;
+    static constexpr const char* kKey = "event_spring_20270039.000000";
     int callbacks = 0;
 };
 
@@ -54,7 +56,7 @@ TEST_F(EventAppPopupTest, ClosingPutsTheEventToSleepThenCallsBackOnce) {
     EventAppPopup* popup = open();
     EXPECT_FALSE(settings().hasKey(kKey));
     ASSERT_TRUE(tapItem(popup, AdAppPopup::kCloseTag));
-    EXPECT_FLOAT_EQ(settings().getFloatForKey(kKey, 0), 2.0e9f + 3.6e6f);
+    EXPECT_EQ(settings().getDoubleForKey(kKey, 0), kNow + 3.6e6);
     EXPECT_EQ(callbacks, 1);
     EXPECT_EQ(harness.runningScene()->getChildrenCount(), 1u);
     EXPECT_FALSE(hostCalled("moveWebView https://events.example.org/spring"));
@@ -65,7 +67,7 @@ TEST_F(EventAppPopupTest, ClosingPutsTheEventToSleepThenCallsBackOnce) {
 TEST_F(EventAppPopupTest, TheActionButtonSleepsTheEventOpensItsPageAndDoesNotCallBack) {
     EventAppPopup* popup = open();
     ASSERT_TRUE(tapItem(popup, AdAppPopup::kMainButtonTag));
-    EXPECT_FLOAT_EQ(settings().getFloatForKey(kKey, 0), 2.0e9f + 3.6e6f);
+    EXPECT_EQ(settings().getDoubleForKey(kKey, 0), kNow + 3.6e6);
     EXPECT_TRUE(hostCalled("moveWebView https://events.example.org/spring"));
     EXPECT_EQ(callbacks, 0);
     EXPECT_EQ(harness.runningScene()->getChildrenCount(), 1u);

@@ -84,6 +84,15 @@ TEST_F(UtilTest, SavePopupInfoRestartsTheRotationOnlyForANewConfigurationTime) {
     EXPECT_EQ(settings().getFloatForKey("popup_setting_time", -5), 2000.0f);
     util().serverTime = 3600001.0f;
     EXPECT_TRUE(util().isTimeToShowPopup());
+
+    // Dates of consecutive days are different time stamps.
+    for (double date : {20270039.0, 20270040.0}) {
+        util().popupSettingTime = date;
+        settings().setIntegerForKey("popup_index", 2);
+        util().savePopupInfo();
+        EXPECT_EQ(util().getPopupIndex(), 0) << date;
+        EXPECT_EQ(settings().getDoubleForKey("popup_setting_time", -5), date);
+    }
 }
 
 TEST_F(UtilTest, SavePopupInfoWritesNothingWhenOnlyAnIndexWasStored) {
@@ -96,12 +105,14 @@ TEST_F(UtilTest, SavePopupInfoWritesNothingWhenOnlyAnIndexWasStored) {
     EXPECT_FALSE(settings().hasKey("popup_setting_time"));
 }
 
-TEST_F(UtilTest, PopupIsDueStrictlyAfterThePeriod) {
+TEST_F(UtilTest, PopupIsDueStrictlyAfterThePeriodToTheMillisecond) {
     util().popupPeriod = 24;
-    settings().setFloatForKey("interval_popup_time", 1000.0f);
-    util().serverTime = 86401000.0f;
+    util().popupList.resize(1);
+    util().serverTime = 1798000000123.0;  // late 2026
+    util().setPopupIndex(0);
+    util().serverTime += 86400000.0;
     EXPECT_FALSE(util().isTimeToShowPopup());
-    util().serverTime = std::nextafter(86401000.0f, 1e9f);
+    util().serverTime += 1.0;
     EXPECT_TRUE(util().isTimeToShowPopup());
 }
 

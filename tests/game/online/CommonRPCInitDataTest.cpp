@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "OnlineTestSupport.h"
+#include "engine/base/StringFormat.h"
 
 namespace online::test {
 namespace {
@@ -314,6 +315,38 @@ TEST_F(CommonRPCInitData, HostileAnswersAreReadWithinTheirBoundsOrNotAtAll) {
     // The picture queue grows by at most the list bound for a long list.
     rpc_->applyInitData(withEvents(4000));
     EXPECT_EQ(rpc_->downloadList.size(), CommonRPC::kMaxListEntries);
+}
+
+TEST_F(CommonRPCInitData, ServerTimesAndDatesCountToTheUnit) {
+    writeFile(writable_ / "ev.png", "on disk");
+    const double now = 1798000000123.0;  // milliseconds, late 2026
+    // An event put to sleep for a second on 2027-00-39 (a date a float rounds to the next).
+    settings().setDoubleForKey("event_summer_20270039.000000", now + 1000);
+    // Written as a float by earlier versions; the key of a date a float holds is the same.
+    settings().setFloatForKey("event_summer_20270040.000000", 4.0e12f);
+    const struct {
+        const char* name;
+        double time;
+        int fixDate;
+        bool listed;
+    } cases[] = {
+        {"asleep for one more second", now, 20270039, false},
+        {"awake two seconds later", now + 2000, 20270039, true},
+        {"the next day is another event", now, 20270041, true},
+        {"a key stored earlier still holds", now, 20270040, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string answer = eng::format(
+            R"({"time": %.0f, "event_info": [{"tbl_key": "summer", "img_url": "http://h/ev.png",
+                "fix_date": %d}]})",
+            c.time, c.fixDate);
+        ASSERT_EQ(init(answer), true);
+        EXPECT_EQ(util().serverTime, c.time);
+        EXPECT_EQ(util().eventList.size(), c.listed ? 1u : 0u);
+        for (const EventInfo& event : util().eventList) EXPECT_EQ(event.fix_date, c.fixDate);
+    }
+    EXPECT_EQ(util().popupSettingTime, 20270039.0) << "the first date, as sent";
 }
 
 TEST_F(CommonRPCInitData, EntriesWithoutPicturesAreDroppedButStillSetTheSettingTime) {
