@@ -159,6 +159,22 @@ def meter(path):
     return lufs, (-120.0 if peak == "-inf" else float(peak))
 
 
+def median_pitch(x):
+    """Median fundamental of the voiced 40 ms frames (autocorrelation, 70-500 Hz), in Hz."""
+    frame, hop = audio.ns(0.04), audio.ns(0.01)
+    lo, hi = audio.RATE // 500, audio.RATE // 70
+    found = []
+    for i in range(0, len(x) - frame, hop):
+        s = x[i:i + frame] * np.hanning(frame)
+        if np.sqrt(np.mean(s * s)) < 0.01:
+            continue
+        ac = np.correlate(s, s, "full")[frame - 1:]
+        lag = lo + int(np.argmax(ac[lo:hi]))
+        if ac[lag] > 0.5 * ac[0]:
+            found.append(audio.RATE / lag)
+    return float(np.median(found))
+
+
 def read_json(path):
     with open(path, encoding="utf-8") as f:
         return json.load(f)
@@ -430,6 +446,16 @@ class GeneratedTree(unittest.TestCase):
         for shared in ("sound/eff_common_choice_mugo", "sound/eff_common_main_bimo_1", "sound/eff_common_game2_1"):
             self.assertIn(shared + ".mp3", self.manifest)
             self.assertNotIn(shared, spoken)
+
+    def test_each_bus_has_its_own_voice_and_keeps_it_in_both_languages(self):
+        pitch = {(bus, lang): median_pitch(decode(self.path("sound/%s/narr_op_%s.mp3" % (lang, bus))))
+                 for bus in ("mugo", "hoky", "bimo", "nelu") for lang in ("kr", "en")}
+        for lang in ("kr", "en"):
+            ours = sorted(v for (_, ln), v in pitch.items() if ln == lang)
+            steps = [12 * np.log2(b / a) for a, b in zip(ours, ours[1:])]
+            self.assertGreater(min(steps), 1.5, (lang, ours))
+        for bus in ("mugo", "hoky", "bimo", "nelu"):
+            self.assertLess(abs(12 * np.log2(pitch[(bus, "kr")] / pitch[(bus, "en")])), 3.0, bus)
 
     def test_fonts_have_korean_glyphs(self):
         from PIL import ImageFont

@@ -19,19 +19,20 @@ import numpy as np
 from . import audio as A
 
 # name: (English semitones, English speed, Korean pitch base Hz, Korean range Hz, Korean formant %,
-#        Korean words a minute)
+#        Korean words a minute); a speaker's two voices sit at about the same pitch, so a bus
+#        sounds like itself in either language.
 SPEAKERS = {
-    "narrator": (0, 0.90, 160, 240, 112, 160),
-    "mugo": (-4, 0.88, 95, 140, 98, 150),
-    "hoky": (-2, 0.95, 115, 180, 103, 170),
-    "bimo": (1, 0.92, 165, 250, 114, 162),
-    "nelu": (3, 0.95, 185, 280, 120, 168),
-    "kid1": (5, 1.00, 205, 300, 126, 170),
-    "kid2": (4, 0.97, 195, 280, 123, 166),
-    "kid3": (6, 1.00, 220, 320, 130, 176),
-    "kid4": (4, 1.02, 200, 300, 124, 172),
-    "kid5": (6, 0.97, 225, 330, 132, 168),
-    "kid6": (5, 1.03, 210, 310, 127, 178),
+    "narrator": (1, 0.90, 135, 205, 112, 160),
+    "mugo": (-4, 0.88, 100, 145, 98, 150),
+    "hoky": (-1, 0.95, 108, 170, 103, 170),
+    "bimo": (2, 0.92, 140, 215, 114, 162),
+    "nelu": (4, 0.95, 160, 245, 120, 168),
+    "kid1": (5, 1.00, 185, 275, 126, 170),
+    "kid2": (4, 0.97, 175, 260, 123, 166),
+    "kid3": (6, 1.00, 195, 290, 130, 176),
+    "kid4": (4, 1.02, 178, 270, 124, 172),
+    "kid5": (6, 0.97, 200, 300, 132, 168),
+    "kid6": (5, 1.03, 188, 280, 127, 178),
 }
 KIDS = ["kid%d" % n for n in range(1, 7)]
 
