@@ -2,6 +2,12 @@
 
 #include <charconv>
 
+#include "engine/base/Paths.h"
+
+#ifndef BUSRIDE_INSTALLED_DATA
+#define BUSRIDE_INSTALLED_DATA "../share/busride"
+#endif
+
 namespace devserver {
 
 namespace {
@@ -59,6 +65,16 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         }
     }
     return options;
+}
+
+std::string ServerOptions::defaultConfigPath() {
+    return eng::Paths::besideProgramOr(BUSRIDE_INSTALLED_DATA "/server/config.json",
+                                       BUSRIDE_SERVER_DEFAULT_CONFIG);
+}
+
+std::string ServerOptions::defaultPicturesDir() {
+    return eng::Paths::besideProgramOr(BUSRIDE_INSTALLED_DATA "/assets/server",
+                                       BUSRIDE_SERVER_DEFAULT_PICTURES);
 }
 
 std::string ServerOptions::usage(const std::string& program) {

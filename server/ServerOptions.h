@@ -15,9 +15,9 @@ namespace devserver {
 struct ServerOptions {
     std::string bind = "127.0.0.1";
     int port = 2021;
-    std::string configPath = BUSRIDE_SERVER_DEFAULT_CONFIG;
+    std::string configPath = defaultConfigPath();
     std::string dbPath = ":memory:";
-    std::string picturesDir = BUSRIDE_SERVER_DEFAULT_PICTURES;
+    std::string picturesDir = defaultPicturesDir();
     std::string sslDir;  // empty: a temporary folder with the demo bundle
     std::size_t maxBodyBytes = 1 << 20;
     bool help = false;
@@ -26,6 +26,10 @@ struct ServerOptions {
     static std::optional<ServerOptions> parse(const std::vector<std::string>& args,
                                               std::string& error);
     static std::string usage(const std::string& program);
+    // The installed demo configuration and pictures when the program is installed, else
+    // those of the source tree it was built from.
+    static std::string defaultConfigPath();
+    static std::string defaultPicturesDir();
 };
 
 }  // namespace devserver

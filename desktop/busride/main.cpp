@@ -23,6 +23,7 @@
 #include "engine/audio/MusicEngine.h"
 #include "engine/audio/RecordingBackend.h"
 #include "engine/base/Log.h"
+#include "engine/base/Paths.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/media/Files.h"
 #include "engine/platform/DesktopLoop.h"
@@ -32,6 +33,9 @@
 
 #ifndef BUSRIDE_DEFAULT_ASSETS
 #define BUSRIDE_DEFAULT_ASSETS "assets"
+#endif
+#ifndef BUSRIDE_INSTALLED_DATA
+#define BUSRIDE_INSTALLED_DATA "../share/busride"
 #endif
 #ifndef BUSRIDE_PACKAGE_ID
 #define BUSRIDE_PACKAGE_ID ""
@@ -97,7 +101,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const std::string assets = withSlash(o.assets.empty() ? BUSRIDE_DEFAULT_ASSETS : o.assets);
+    // Installed, the tree sits beside the program; in a build, in the source tree.
+    const std::string assets =
+        withSlash(o.assets.empty() ? eng::Paths::besideProgramOr(BUSRIDE_INSTALLED_DATA "/assets",
+                                                                 BUSRIDE_DEFAULT_ASSETS)
+                                   : o.assets);
     auto& files = eng::Files::shared();
     if (!files.isFileExist(assets + "splash.png"))
         return fail(1, "no asset tree at " + assets +

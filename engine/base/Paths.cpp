@@ -33,4 +33,18 @@ bool Paths::createDirectories(const std::string& path) {
     return fs::is_directory(path, ec);
 }
 
+std::string Paths::programFolder() {
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : program.parent_path().string();
+}
+
+std::string Paths::besideProgramOr(const std::string& relative, const std::string& fallback) {
+    const std::string folder = programFolder();
+    if (folder.empty()) return fallback;
+    std::error_code ec;
+    const fs::path beside = (fs::path(folder) / relative).lexically_normal();
+    return fs::exists(beside, ec) ? beside.string() : fallback;
+}
+
 }  // namespace eng

@@ -18,6 +18,12 @@ class Paths {
     // Creates path and any missing parents, never world-writable (the process umask still
     // applies on top). True when path is a directory afterwards.
     static bool createDirectories(const std::string& path);
+
+    // The folder of the running program, "" when the system does not say.
+    static std::string programFolder();
+    // programFolder()/relative when that exists (an installed program finds its data from
+    // where it is installed), else fallback (the tree it was built in).
+    static std::string besideProgramOr(const std::string& relative, const std::string& fallback);
 };
 
 }  // namespace eng

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace eng {
 namespace {
 
@@ -21,6 +23,15 @@ TEST(Paths, ParentFolderAndFolderPrefix) {
         EXPECT_EQ(Paths::parentFolder(c.path), c.parent);
         EXPECT_EQ(Paths::folderPrefix(c.path), c.prefix);
     }
+}
+
+TEST(Paths, FindsDataBesideTheProgramBeforeTheFallback) {
+    const std::string folder = Paths::programFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/test_engine_base"));
+    EXPECT_EQ(Paths::besideProgramOr("../tests", "fallback"),
+              std::filesystem::path(folder).lexically_normal().string());
+    EXPECT_EQ(Paths::besideProgramOr("no/such/data", "fallback"), "fallback");
 }
 
 }  // namespace
