@@ -97,7 +97,8 @@ std::string htmlEscape(std::string_view text) {
     return out;
 }
 
-std::string reportsJson(const std::vector<Report>& reports) {
+// One report as a JSON object.
+std::string reportJson(const Report& r) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
     const auto text = [&w](const std::string& bytes) {
@@ -105,34 +106,51 @@ std::string reportsJson(const std::vector<Report>& reports) {
         w.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
     };
     w.StartObject();
-    w.Key("reports");
+    w.Key("id");
+    w.Int64(r.id);
+    w.Key("endpoint");
+    text(r.endpoint);
+    w.Key("time");
+    w.Int64(r.timeMs);
+    w.Key("body");
+    text(r.body);
+    w.Key("fields");
     w.StartArray();
-    for (const Report& r : reports) {
+    for (const FormField& f : r.fields) {
         w.StartObject();
-        w.Key("id");
-        w.Int64(r.id);
-        w.Key("endpoint");
-        text(r.endpoint);
-        w.Key("time");
-        w.Int64(r.timeMs);
-        w.Key("body");
-        text(r.body);
-        w.Key("fields");
-        w.StartArray();
-        for (const FormField& f : r.fields) {
-            w.StartObject();
-            w.Key("key");
-            text(f.key);
-            w.Key("value");
-            text(f.value);
-            w.EndObject();
-        }
-        w.EndArray();
+        w.Key("key");
+        text(f.key);
+        w.Key("value");
+        text(f.value);
         w.EndObject();
     }
     w.EndArray();
     w.EndObject();
     return {buffer.GetString(), buffer.GetSize()};
+}
+
+// Reports read from the store a page at a time as the answer is sent, so the answer's
+// size never sits in memory.
+constexpr std::size_t kReportsPage = 16;
+
+void streamReports(const ReportStore& store, ReportQuery query, httplib::Response& res) {
+    query.limit = kReportsPage;
+    auto first = std::make_shared<bool>(true);
+    res.set_chunked_content_provider(
+        "application/json", [&store, query, first](size_t, httplib::DataSink& sink) mutable {
+            const std::vector<Report> page = store.reports(query);
+            std::string text = *first ? "{\"reports\":[" : "";
+            for (const Report& r : page) {
+                if (!*first) text += ',';
+                *first = false;
+                text += reportJson(r);
+                query.afterId = r.id;
+            }
+            if (page.size() < kReportsPage) text += "]}";
+            if (!sink.write(text.data(), text.size())) return false;
+            if (page.size() < kReportsPage) sink.done();
+            return true;
+        });
 }
 
 }  // namespace
@@ -143,7 +161,7 @@ struct DevServer::Impl {
     ReportStore store;
     ContentFolder pictures;
     CertificateBundle bundle;
-    httplib::Server http;
+    BoundedServer http;
     std::thread worker;
     std::atomic<bool> loopEnded{false};
     int port = -1;
@@ -153,7 +171,8 @@ struct DevServer::Impl {
           options(std::move(o)),
           store(options.dbPath),
           pictures(options.picturesDir),
-          bundle(options.sslDir) {
+          bundle(options.sslDir),
+          http(limitsOf(options)) {
         std::error_code ec;
         if (!std::filesystem::is_directory(options.picturesDir, ec)) {
             eng::log("pictures folder %s is missing: picture requests will answer 404",
@@ -170,8 +189,14 @@ struct DevServer::Impl {
         return "http://" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
     }
 
+    static BoundedServer::Limits limitsOf(const ServerOptions& options) {
+        BoundedServer::Limits limits;
+        limits.workers = std::max<std::size_t>(options.workers, 1);
+        limits.bodyBytes = options.maxBodyBytes;
+        return limits;
+    }
+
     void routes() {
-        http.set_payload_max_length(options.maxBodyBytes);
         http.set_tcp_nodelay(true);
         // The library closes a keep-alive connection after 5 requests by default; the game and
         // test clients reuse theirs for a whole session.
@@ -264,7 +289,7 @@ struct DevServer::Impl {
                     return;
                 }
             }
-            res.set_content(reportsJson(store.reports(query)), "application/json");
+            streamReports(store, query, res);
         });
     }
 
@@ -297,6 +322,7 @@ int DevServer::start() {
         throw std::runtime_error("cannot listen on " + d.options.bind + ":" +
                                  std::to_string(d.options.port));
     }
+    d.http.widenBacklog();
     // The socket already listens, so clients may connect before the loop below runs.
     d.loopEnded = false;
     d.worker = std::thread([&d] {

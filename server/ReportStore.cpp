@@ -142,9 +142,10 @@ std::vector<Report> ReportStore::reports(const ReportQuery& query) const {
     std::vector<Report> out;
     Statement rows(db,
                    "SELECT id, endpoint, time_ms, body FROM reports "
-                   "WHERE (?1 = '' OR endpoint = ?1) AND id > ?2 ORDER BY id");
+                   "WHERE (?1 = '' OR endpoint = ?1) AND id > ?2 ORDER BY id LIMIT ?3");
     rows.bindText(1, query.endpoint);
     rows.bind(2, query.afterId);
+    rows.bind(3, query.limit == 0 ? std::int64_t{-1} : static_cast<std::int64_t>(query.limit));
     while (rows.step()) {
         Report r;
         r.id = rows.integer(0);

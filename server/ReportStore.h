@@ -26,6 +26,7 @@ struct Report {
 struct ReportQuery {
     std::string endpoint;      // exact path, empty for every endpoint
     std::int64_t afterId = 0;  // only reports with a larger id (to read just the new ones)
+    std::size_t limit = 0;     // at most this many (the oldest), 0 for all
 };
 
 class ReportStore {

@@ -20,6 +20,7 @@ struct ServerOptions {
     std::string picturesDir = defaultPicturesDir();
     std::string sslDir;  // empty: a temporary folder with the demo bundle
     std::size_t maxBodyBytes = 1 << 20;
+    std::size_t workers = 64;  // HTTP workers (not on the command line; tests use fewer)
     bool help = false;
 
     // args exclude the program name. On a bad command line returns nothing and sets error.

@@ -175,6 +175,26 @@ TEST(DevServer, ReportsCanBeReadByEndpointAndAfterAnId) {
     EXPECT_EQ(bodies("?after="), V{"status 400"});
 }
 
+// The answer is sent a page at a time as it is read from the database; every report
+// arrives, in order, across page ends.
+TEST(DevServer, LongReportListsAreStreamedWhole) {
+    const RunningServer server("{}");
+    for (int i = 1; i <= 40; ++i)
+        server.post("/rpc/mobile/advertise/show", "n=" + std::to_string(i));
+    for (const std::string query : {"", "?after=7", "?endpoint=/rpc/mobile/advertise/show"}) {
+        const auto res = server.get("/dev/reports" + query);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->get_header_value("Transfer-Encoding"), "chunked");
+        const auto doc = parseJson(res->body);
+        const int first = query == "?after=7" ? 8 : 1;
+        ASSERT_EQ(doc["reports"].Size(), static_cast<unsigned>(41 - first)) << query;
+        for (const auto& r : doc["reports"].GetArray()) {
+            EXPECT_EQ(std::string(r["body"].GetString()),
+                      "n=" + std::to_string(first + (&r - &doc["reports"][0])));
+        }
+    }
+}
+
 TEST(DevServer, InitRequestsAreRecordedToo) {
     const RunningServer server(test::demoConfigJson());
     server.post(kInit, kGameInitBody);
