@@ -64,19 +64,26 @@ TEST_F(AdAppPopupTest, AnIndexPastTheEndOfAShorterListShowsTheFirstEntry) {
 
 TEST_F(AdAppPopupTest, TheCaptionIsScaledDownToAtMost664PointsWide) {
     downloadPicture("popup_1.png");
-    for (const std::string& caption : {std::string("Short"), std::string(70, 'W')}) {
-        SCOPED_TRACE(caption);
-        setPopups(1, "popup_1.png", caption);
+    const struct {
+        std::string caption;
+        bool wide;
+    } cases[] = {{"Short", false}, {std::string(70, 'W'), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        setPopups(1, "popup_1.png", c.caption);
         eng::Label* label = captionOf(open());
         ASSERT_NE(label, nullptr);
         const float width = label->getContentSize().width;
-        ASSERT_GT(width, 0);
-        if (width > 664) {
-            EXPECT_FLOAT_EQ(width * label->getScale(), 664);
-        } else {
-            EXPECT_FLOAT_EQ(label->getScale(), 1);
-        }
+        ASSERT_EQ(width > 664, c.wide) << width;
+        EXPECT_FLOAT_EQ(width * label->getScale(), c.wide ? 664 : width);
         EXPECT_EQ(label->getPosition(), eng::Vec2(360, 396));  // the picture is 720 wide
+    }
+    // The fit itself: 1328 points wide shows at half scale, 600 at full scale.
+    for (const auto& [width, scale] : {std::pair{1328.0f, 0.5f}, std::pair{600.0f, 1.0f}}) {
+        auto caption = eng::Node::create();
+        caption->setContentSize({width, 40});
+        AdAppPopup::fitWidth(caption.get(), 664);
+        EXPECT_FLOAT_EQ(caption->getScale(), scale) << width;
     }
 }
 

@@ -36,19 +36,20 @@ class EventAppPopupTest : public MenuTest {
 };
 
 TEST_F(EventAppPopupTest, ACaptionWiderThan124PointsIsShrunkToExactly124) {
-    for (const std::string& text : {std::string("Go"), std::string("Join the big spring ride")}) {
-        SCOPED_TRACE(text);
-        util().eventList.front().btn_text = text;
+    const struct {
+        const char* text;
+        bool wide;
+    } cases[] = {{"Go", false}, {"Join the big spring ride", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        util().eventList.front().btn_text = c.text;
         EventAppPopup* popup = open();
         auto* label =
             itemUnder(popup, AdAppPopup::kMainButtonTag)->getChildByName<eng::Label>("label");
         ASSERT_NE(label, nullptr);
         const float width = label->getContentSize().width;
-        if (width > 124) {
-            EXPECT_FLOAT_EQ(width * label->getScale(), 124);
-        } else {
-            EXPECT_FLOAT_EQ(label->getScale(), 1);
-        }
+        ASSERT_EQ(width > 124, c.wide) << width;
+        EXPECT_FLOAT_EQ(width * label->getScale(), c.wide ? 124 : width);
     }
 }
 

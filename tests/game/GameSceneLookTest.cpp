@@ -3,12 +3,14 @@
 // that what should cover a spot is drawn there.
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "GameTestFixture.h"
 #include "TestGame.h"
 #include "ToastBox.h"
 #include "engine/media/TextureCache.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/NineSliceSprite.h"
 
 namespace game::test {
@@ -49,6 +51,28 @@ class GameSceneLookTest : public GameTest {
         return false;
     }
 
+    // Sampled pixels of the node's box on screen that change when the node is hidden: what
+    // the node itself draws, whatever lies under it.
+    int pixelsDrawnBy(eng::Node* node) {
+        const eng::Rect box = eng::Harness::worldBoundingBox(node);
+        std::vector<eng::Color4B> shown;
+        harness.step();
+        for (float y = box.minY(); y < box.maxY(); y += 2)
+            for (float x = box.minX(); x < box.maxX(); x += 2) shown.push_back(at(x, y));
+        node->setVisible(false);
+        harness.step();
+        int changed = 0;
+        std::size_t i = 0;
+        for (float y = box.minY(); y < box.maxY(); y += 2) {
+            for (float x = box.minX(); x < box.maxX(); x += 2, ++i) {
+                const eng::Color4B c = at(x, y);
+                changed += c.r != shown[i].r || c.g != shown[i].g || c.b != shown[i].b;
+            }
+        }
+        node->setVisible(true);
+        return changed;
+    }
+
     std::unique_ptr<eng::SdlRenderer> renderer;
 };
 
@@ -57,8 +81,12 @@ TEST_F(GameSceneLookTest, OpeningShowsThePictureAndTheCaption) {
     harness.advance(1.2);
     save("game_opening");
     EXPECT_FALSE(isBlack(at(512, 307)));
-    EXPECT_TRUE(hasDetail(80, 250, 774)) << "the caption";
     EXPECT_NE(game->openingPicture(), nullptr);
+    auto* caption = game->openingLayer()->getChildByTag<eng::Label>(0);
+    ASSERT_NE(caption, nullptr);
+    ASSERT_FALSE(game->opText.empty());
+    EXPECT_EQ(caption->getString(), game->opText);
+    EXPECT_GT(pixelsDrawnBy(caption), 100) << "the caption is drawn over the picture";
 }
 
 TEST_F(GameSceneLookTest, CardPopupShowsTheCardOverThePlayWithTheSlotRow) {

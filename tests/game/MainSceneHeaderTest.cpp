@@ -143,6 +143,10 @@ TEST_F(MainMenuHeader, EventsComeOneAtATimeInOrderThenTheDueCrossPromotion) {
         EXPECT_EQ(menu->getChildByTag(MainScene::kAdPopupTag), nullptr);
         harness.advance(0.4);
         ASSERT_TRUE(tapItem(popup, AdAppPopup::kCloseTag));
+        // The closed event sleeps, not the one the menu's callback brings up next.
+        const auto key = [](int n) { return "event_ev" + std::to_string(n) + "_1000.000000"; };
+        EXPECT_EQ(settings().getDoubleForKey(key(i), 0), answer.time + answer.eventInterval);
+        EXPECT_FALSE(settings().hasKey(key(i + 1)));
     }
     EXPECT_EQ(eventPopups(), 0);
     auto* ad = menu->getChildByTag<AdAppPopup>(MainScene::kAdPopupTag);

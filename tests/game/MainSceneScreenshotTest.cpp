@@ -3,6 +3,7 @@
 // the popup's panel really covers the window's centre.
 #include <filesystem>
 
+#include "AdAppPopup.h"
 #include "CommonPopup.h"
 #include "MainSceneTest.h"
 #include "engine/media/TextureCache.h"
@@ -38,6 +39,18 @@ class MainMenuScreens : public MenuTest {
     static bool differs(eng::Color4B a, eng::Color4B b) {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30;
     }
+    // Whether the node draws at the design point: the pixel there changes when it is hidden.
+    bool drawnAt(eng::Node* node, eng::Vec2 point) {
+        const int x = static_cast<int>(point.x), y = static_cast<int>(614 - point.y);
+        harness.manager().render();
+        const eng::Color4B shown = renderer->readPixel(x, y);
+        node->setVisible(false);
+        harness.manager().render();
+        const eng::Color4B hidden = renderer->readPixel(x, y);
+        node->setVisible(true);
+        return differs(shown, hidden);
+    }
+    bool drawnAtCentre(eng::Node* node) { return drawnAt(node, {512, 307}); }
 
     std::unique_ptr<eng::SdlRenderer> renderer;
     std::string folder;
@@ -87,9 +100,12 @@ TEST_F(MainMenuScreens, ServiceNoticesInBothLanguages) {
     InitAnswer answer;
     answer.versionCode = 2;
     server.setAnswer(answer.json());
-    openMenu();
+    MainScene* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
     harness.advance(0.5);
     shoot("update_question_ko");
+    ASSERT_NE(util().openToastBox, nullptr);
+    EXPECT_TRUE(drawnAtCentre(util().openToastBox)) << "the question's panel";
 }
 
 TEST_F(MainMenuScreens, PromotionPopupsAndTheLoadingCover) {
@@ -105,15 +121,20 @@ TEST_F(MainMenuScreens, PromotionPopupsAndTheLoadingCover) {
     ASSERT_TRUE(stepUntil([this] { return initRequests() == 1; }));
     harness.advance(0.5);
     shoot("loading");
-    server.setHeld(false);
     MainScene* menu = mainScene;
+    ASSERT_NE(menu->getChildByTag(MainScene::kLoadingTag), nullptr);
+    EXPECT_TRUE(drawnAtCentre(menu->getChildByTag(MainScene::kLoadingTag)));
+    server.setHeld(false);
     ASSERT_TRUE(stepUntil([menu] { return !menu->getChildByTag(MainScene::kLoadingTag); }));
     harness.advance(0.5);
     shoot("event_popup");
+    ASSERT_NE(menu->getChildByTag(MainScene::kEventPopupTag), nullptr);
+    EXPECT_TRUE(drawnAtCentre(menu->getChildByTag(MainScene::kEventPopupTag)));
     harness.pressBack();
     harness.advance(0.5);
     ASSERT_NE(menu->getChildByTag(MainScene::kAdPopupTag), nullptr);
     shoot("ad_popup");
+    EXPECT_TRUE(drawnAtCentre(menu->getChildByTag(MainScene::kAdPopupTag)));
     harness.pressBack();
     harness.step();
 
@@ -124,6 +145,12 @@ TEST_F(MainMenuScreens, PromotionPopupsAndTheLoadingCover) {
     ASSERT_NE(menu->getChildByTag(MainScene::kAdPopupTag), nullptr);
     harness.advance(0.5);
     shoot("ad_popup_without_picture");
+    eng::Node* ad = menu->getChildByTag(MainScene::kAdPopupTag);
+    for (int button : {AdAppPopup::kCloseTag, AdAppPopup::kMainButtonTag}) {
+        eng::MenuItem* item = itemUnder(ad, button);
+        ASSERT_NE(item, nullptr) << button;
+        EXPECT_TRUE(drawnAt(ad, eng::Harness::worldCentre(item))) << button;
+    }
 }
 
 }  // namespace

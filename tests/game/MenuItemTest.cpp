@@ -62,9 +62,24 @@ TEST_F(MenuItemTest, PressedLookIsTheSamePictureATenthLargerAroundTheSameCentre)
     }
 }
 
-TEST_F(MenuItemTest, MyMenuItemKeepsItsPressedPicture) {
-    auto item = eng::make<MyMenuItem>("image/toast/button.png", nullptr, false);
-    EXPECT_EQ(item->getSelectedPicture(), item->getSelectedImage());
+TEST_F(MenuItemTest, MyMenuItemKeepsThePictureAPressShows) {
+    auto item = eng::make<MyMenuItem>("image/toast/button.png", counting(), false);
+    show(item);
+    auto* kept = dynamic_cast<eng::Sprite*>(item->getSelectedPicture());
+    auto* normal = dynamic_cast<eng::Sprite*>(item->getNormalImage());
+    ASSERT_TRUE(kept && normal);
+    EXPECT_NE(kept, normal);
+    EXPECT_EQ(kept->getTexture(), normal->getTexture()) << "the same picture";
+    EXPECT_FALSE(harness.isVisibleOnScreen(kept));
+
+    harness.touchDown({300, 200});
+    EXPECT_TRUE(harness.isVisibleOnScreen(kept));
+    EXPECT_FALSE(harness.isVisibleOnScreen(normal));
+    EXPECT_NEAR(eng::Harness::worldBoundingBox(kept).size.width,
+                eng::Harness::worldBoundingBox(normal).size.width * 1.1f, 1e-3);
+    harness.touchUp({300, 200});
+    EXPECT_FALSE(harness.isVisibleOnScreen(kept));
+    EXPECT_EQ(activations, 1);
 }
 
 TEST_F(MenuItemTest, FrameItemNeverReadsTheFileSystem) {

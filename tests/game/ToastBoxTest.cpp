@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "GameTestFixture.h"
 #include "ToastBox.h"
 #include "engine/scene/Label.h"
@@ -119,10 +121,15 @@ TEST_F(ToastBoxTest, LongButtonTextShrinksToAWholeSizeAndShortTextStaysAt23) {
         EXPECT_EQ(normal->getPosition(), eng::Vec2(picture.width / 2, picture.height / 2));
     }
     EXPECT_EQ(caption(button(box, 0)->getNormalImage())->getFontSize(), 23);
+    // The long text's size: the whole part of 23 x (button width - 20) / its width at 23.
+    const float atFull = eng::Label::createWithTTF("Yes, leave the ride and go back now",
+                                                   "common/font/nubbly.ttf", 23)
+                             ->getContentSize()
+                             .width;
+    const float room = button(box, 1)->getContentSize().width - 20;
+    ASSERT_GT(atFull, room) << "the case is a long text";
     const float shrunk = caption(button(box, 1)->getNormalImage())->getFontSize();
-    EXPECT_LT(shrunk, 23);
-    EXPECT_GT(shrunk, 5);
-    EXPECT_EQ(shrunk, float(int(shrunk)));
+    EXPECT_EQ(shrunk, std::floor(23 * room / atFull));
 }
 
 TEST_F(ToastBoxTest, NothingUnderTheBoxCanBeTouched) {
