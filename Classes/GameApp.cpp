@@ -51,7 +51,7 @@ void GameApp::initContextAttributes() {
 
 bool GameApp::applicationDidFinishLaunching() {
     auto& sceneManager = eng::SceneManager::shared();
-    if (!sceneManager.getRenderer()) openView("My Game");
+    if (!sceneManager.getRenderer()) openView("Bus Ride");
     sceneManager.setDisplayStats(false);
 
     auto& settings = eng::SettingsStore::shared();

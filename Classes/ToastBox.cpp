@@ -20,6 +20,11 @@ constexpr eng::Color4B kToastTextColor{72, 42, 20, 255};
 constexpr float kWrapWidth = 600;
 constexpr float kButtonTextSize = 23;
 constexpr int kShieldMenus = 8;  // one per finger that may rest on the window
+// The button picture is white; each button is tinted so a child tells the answers apart
+// without reading: a lone button and the second ("yes") are green, the first of two ("no")
+// rose.
+constexpr eng::Color3B kAgreeTint{120, 206, 100};
+constexpr eng::Color3B kDeclineTint{250, 140, 130};
 
 eng::RefPtr<eng::Label> makeLabel(const std::string& text, float size) {
     auto label = eng::Label::createWithTTF(text, kGameFont, size, {}, eng::TextHAlign::Center);
@@ -115,6 +120,9 @@ void ToastBox::setContents(const std::string& message, const std::string& firstB
         button->setTag(index);
         const eng::Size size = button->getContentSize();
         eng::Node* selected = button->getSelectedImage();
+        const eng::Color3B tint = twoButtons && index == 0 ? kDeclineTint : kAgreeTint;
+        for (eng::Node* picture : {button->getNormalImage(), selected})
+            if (picture) picture->setColor(tint);
         if (selected) {
             selected->setScale(1.05f);
             // Scaled from its corner; this shift keeps the first button's look centred.

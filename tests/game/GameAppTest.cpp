@@ -75,7 +75,7 @@ TEST_F(GameAppTest, LaunchSetsUpTheViewFrameAndFirstScene) {
     sceneManager.setRenderer(nullptr);
     sceneManager.setDisplayStats(true);
     launchOn(eng::LanguageType::English);
-    EXPECT_EQ(host.titles, std::vector<std::string>{"My Game"});
+    EXPECT_EQ(host.titles, std::vector<std::string>{"Bus Ride"});
     EXPECT_FALSE(sceneManager.isDisplayStats());
     EXPECT_EQ(sceneManager.getAnimationInterval(), double(0.016666668f));
 

@@ -81,7 +81,7 @@ TEST_F(GameScenePauseTest, PauseQuestionAsksTheStringTableTexts) {
             dynamic_cast<eng::Label*>(item->getNormalImage()->getChildren().front().get());
         texts.push_back(label->getString());
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"버스 놀이를 그만할까요?", "아니요", "네"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"버스 놀이를 그만할까요?", "× 아니요", "○ 네"}));
 }
 
 TEST_F(GameScenePauseTest, NoResumesEverySoundAndThePlayWhereTheyStood) {

@@ -132,6 +132,28 @@ TEST_F(ToastBoxTest, LongButtonTextShrinksToAWholeSizeAndShortTextStaysAt23) {
     EXPECT_EQ(shrunk, std::floor(23 * room / atFull));
 }
 
+// No reading needed: the two answers differ in colour (the picture is the same file), and a
+// lone button looks like the agreeing second one.
+TEST_F(ToastBoxTest, TheTwoAnswersWearDifferentColoursAndALoneButtonAgrees) {
+    ToastBox* two = open(eng::make<ToastBox>(kShort, "No", "Yes", false));
+    ToastBox* one = open(eng::make<ToastBox>(kShort, "Ok", "", false));
+    auto colour = [](eng::MenuItemSprite* b) {
+        const eng::Color3B normal = b->getNormalImage()->getDisplayedColor();
+        const eng::Color3B pressed = b->getSelectedImage()->getDisplayedColor();
+        EXPECT_TRUE(normal == pressed);
+        return normal;
+    };
+    const eng::Color3B no = colour(button(two, 0)), yes = colour(button(two, 1));
+    const int apart = std::abs(no.r - yes.r) + std::abs(no.g - yes.g) + std::abs(no.b - yes.b);
+    EXPECT_GT(apart, 150);
+    EXPECT_GT(yes.g, yes.r);  // agreeing is green, declining reddish
+    EXPECT_GT(no.r, no.g);
+    EXPECT_TRUE(colour(button(one, 0)) == yes);
+    // the captions keep their own colour
+    EXPECT_TRUE(caption(button(two, 0)->getNormalImage())->getDisplayedColor() ==
+                caption(button(two, 1)->getNormalImage())->getDisplayedColor());
+}
+
 TEST_F(ToastBoxTest, NothingUnderTheBoxCanBeTouched) {
     int underneath = 0;
     auto item = eng::MenuItem::create(eng::Size(1024, 614), [&](eng::Ref*) { ++underneath; });

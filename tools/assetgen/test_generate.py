@@ -466,6 +466,34 @@ class GeneratedTree(unittest.TestCase):
             self.assertGreater(hangul.sum(), 0, rel)
             self.assertFalse(hangul.shape == missing.shape and (hangul == missing).all(), rel)
 
+    def test_every_text_the_game_shows_has_its_glyphs_in_the_label_font(self):
+        from PIL import ImageFont
+        f = ImageFont.truetype(self.path("common/font/nubbly.ttf"), 40)
+        notdef = np.asarray(f.getmask("\U000F0000"))
+        texts = []
+        for rel in ("strings_theme.xml", "strings_theme_en.xml", "strings_game.xml", "strings_game_en.xml"):
+            texts += [e.text for e in ET.parse(self.path(rel)).getroot()[1::2]]
+        for rel in ("game0_0/strings.json", "game0_0_en/strings_en.json"):
+            texts += list(read_json(self.path(rel)).values())
+        self.assertIn("○ 네", texts)    # the answers' shapes are among them
+        for text in texts:
+            for ch in set(text) - set(" "):
+                mask = np.asarray(f.getmask(ch))
+                self.assertFalse(mask.shape == notdef.shape and (mask == notdef).all(), (text, ch))
+
+    def test_glows_fade_out_inside_their_pictures(self):
+        from gen import stages
+        pictures = {rel: Image.open(self.path(rel)).convert("RGBA") for rel in ("twinkle.png", "blingbling.png")}
+        for plist, names in (("img_effect.plist", ("light.png", "twinkle_star.png", "sparkle_star.png")),
+                             ("game0_0/data_item_night.plist", ("bus_1_a_7_night.png", "bus_1_a_7-2_night.png",
+                                                                "bus_1_a_3_night.png"))):
+            for name in names:
+                pictures[plist + ":" + name] = stages.frame(self.out, plist, name)
+        for rel, im in pictures.items():
+            a = np.asarray(im.getchannel("A"))
+            border = np.concatenate([a[0], a[-1], a[:, 0], a[:, -1]])
+            self.assertLessEqual(int(border.max()), 8, rel)
+
     def test_pictures_have_the_sizes_the_layout_needs(self):
         for rel in self.manifest:
             if re.match(r"(splash\.png|main/bus_main_back|select/back|en/ed_|game0_0(_en)?/background/(op|in)/)", rel):

@@ -9,8 +9,8 @@ PANEL = (820, 440)           # consent panel; rows at H-165 and H-253, button at
 
 def privacy_back():
     c = Canvas(1024, 614, ss=2)
-    c.paste(covers.select_back(), 0, 0)
-    c.rect(0, 0, 1024, 614, (255, 240, 220, 120), outline=None)
+    c.paste(covers.consent_back(), 0, 0)
+    c.rect(0, 0, 1024, 614, (255, 240, 220, 100), outline=None)
     return c.result()
 
 

@@ -1,5 +1,6 @@
 """en/: the ending pictures. Green and blue: ed_<colour>_<day|night>_<cold|nor>; red and yellow:
-ed_<colour>_<day|night> (ed_<colour>_night also serves their rain and snow endings)."""
+ed_<colour>_<day|night> (ed_<colour>_night also serves their rain and snow endings). Each picture
+fits every ride that selects it (see covers.ending)."""
 from gen import covers, emit
 from gen.job import Job
 from gen.palette import BUSES
@@ -19,6 +20,14 @@ def names():
     return out
 
 
+def fits(idx, night, cold):
+    """Which rides share the picture: green and blue "nor" serve sunny and rain, red and
+    yellow "night" serves a clear night and every rain or snow ride."""
+    if idx in (1, 2):
+        return "own" if cold else ("indoor" if night else "day")
+    return "indoor" if night else "own"
+
+
 def jobs():
-    return [Job("en/" + p[3:-4], emit.image, ([p], covers.ending, idx, night, cold), 4)
+    return [Job("en/" + p[3:-4], emit.image, ([p], covers.ending, idx, night, cold, fits(idx, night, cold)), 4)
             for p, idx, night, cold in names()]

@@ -45,34 +45,40 @@ def board(idx):
     c.poly([(-10, 40), (250, 10), (774, 10), (1034, 40), (1034, 270), (-10, 270)], shade(col, -0.15), width=5)
     c.rect(30, 60, 994, 250, shade(col, -0.3), r=40, outline=None)
     c.rect(40, 26, 984, 50, shade(col, 0.25), r=12, outline=None)
-    for x in (420, 600):
-        c.circle(x, 150, 30, (250, 250, 240), width=4)
-        c.line([(x, 150), (x + 18, 134)], (240, 80, 80), 5)
     return c.result()
+
+
+# The stick stands 556 points below the top, so its lower 32 points are off screen: knob,
+# shaft and base all sit in the upper 148 points of the picture.
+STICK_W = 60
 
 
 def stick(down):
-    c = Canvas(90, 180)
+    c = Canvas(STICK_W, 180)
+    x = STICK_W / 2
     if down:
-        c.line([(45, 170), (45, 120)], (90, 90, 100), 12)
-        c.circle(45, 112, 26, (240, 90, 90), width=4)
-        c.poly([(32, 100), (45, 128), (58, 100)], (255, 255, 255), outline=None)
+        c.line([(x, 136), (x, 104)], (90, 90, 100), 12)
+        c.circle(x, 96, 24, (240, 90, 90), width=4)
+        c.poly([(x - 12, 88), (x, 108), (x + 12, 88)], (255, 255, 255), outline=None)
     else:
-        c.line([(45, 170), (45, 50)], (90, 90, 100), 12)
-        c.circle(45, 40, 30, (110, 200, 90), width=4)
-        c.poly([(30, 48), (45, 22), (60, 48)], (255, 255, 255), outline=None)
-    c.rect(15, 160, 75, 178, (60, 60, 70), r=8)
+        c.line([(x, 136), (x, 56)], (90, 90, 100), 12)
+        c.circle(x, 36, 26, (110, 200, 90), width=4)
+        c.poly([(x - 14, 44), (x, 22), (x + 14, 44)], (255, 255, 255), outline=None)
+    c.rect(4, 128, STICK_W - 4, 146, (60, 60, 70), r=8)
     return c.result()
 
 
+WHEEL = 180     # across: the indicator's arrows (120 either side of x 513) stay clear of it
+
+
 def wheel():
-    # 300 across: the gear stick (x 337 or 694) stays clear of the rim
-    c = Canvas(300, 300, ss=2)
-    c.circle(150, 150, 138, None, outline=(70, 70, 86), width=26)
-    c.circle(150, 150, 138, None, outline=(110, 110, 130), width=5)
-    for a in ((150, 150, 18, 150), (150, 150, 282, 150), (150, 150, 150, 286)):
-        c.line([(a[0], a[1]), (a[2], a[3])], (80, 80, 96), 22)
-    c.circle(150, 150, 64, (90, 90, 106), width=4)
+    d, r = WHEEL, WHEEL / 2
+    c = Canvas(d, d, ss=2)
+    c.circle(r, r, r - 10, None, outline=(70, 70, 86), width=18)
+    c.circle(r, r, r - 10, None, outline=(110, 110, 130), width=4)
+    for a in ((r, r, 12, r), (r, r, d - 12, r), (r, r, r, d - 10)):
+        c.line([(a[0], a[1]), (a[2], a[3])], (80, 80, 96), 16)
+    c.circle(r, r, 50, (90, 90, 106), width=4)
     return c.result()
 
 
@@ -128,7 +134,11 @@ def _dash(w, idx, which):
     col = BUSES[idx]["body"]
     name = DASHBOARD[idx][("radio", "tv", "indicator").index(which)]
     build = {"radio": rigs.radio, "tv": rigs.tv, "indicator": rigs.indicator}[which]
-    emit.skeleton(w, _all("background/character/%s/%s" % (BUSES[idx]["word"], name)), build, col)
+    args = (col,)
+    if which == "indicator" and DASHBOARD[idx][3] == 694:
+        # green and yellow: the indicator sits behind the wheel, so its arrows flank it
+        args = (col, 120)
+    emit.skeleton(w, _all("background/character/%s/%s" % (BUSES[idx]["word"], name)), build, *args)
 
 
 def jobs():

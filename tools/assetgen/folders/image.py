@@ -16,5 +16,5 @@ def jobs():
         Job("image/button_ad", emit.image, (["image/main/button_ad.png"], button_ad)),
         Job("image/button_setup", emit.image, (["image/main/button_setup.png"], ui.round_button, 90, ui.BLUE, "gear")),
         Job("image/toast_bg", emit.image, (["image/toast/background.png"], ui.toast_background)),
-        Job("image/toast_button", emit.image, (["image/toast/button.png"], ui.button, 160, 66)),
+        Job("image/toast_button", emit.image, (["image/toast/button.png"], ui.toast_button)),
     ]

@@ -4,7 +4,7 @@ from gen.job import Job
 
 
 def start_bar():
-    return ui.button(220, 110, ui.GREEN, "START", 42)
+    return ui.button(220, 110, ui.GREEN, glyph="play")
 
 
 def jobs():

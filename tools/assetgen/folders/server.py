@@ -1,8 +1,11 @@
 """server/: demo pictures for the development server (promotions, icons).
-Promotion pictures are 720 x 460: the caption sits 396 up, the button hangs at the bottom edge."""
+Promotion pictures are 720 x 460 and carry no words: they serve both languages. The
+cross-promotion popup draws its caption 396 up, on the band kept for it there; the event
+popup draws none, so event pictures have bunting instead. Buttons hang at the bottom edge."""
 from gen import bus, emit, scenery
 from gen.canvas import Canvas
 from gen.job import Job
+from gen.palette import BUSES
 
 
 def promo(kind):
@@ -12,11 +15,22 @@ def promo(kind):
     c.rect(0, 0, 720, 460, top, r=36, outline=None)
     c.vgradient(0, 120, 720, 440, top, bottom)
     c.rect(4, 4, 716, 456, None, r=36, outline=(255, 255, 255), width=6)
-    c.rect(40, 20, 680, 100, (0, 0, 0, 60), r=30, outline=None)
+    if kind == 3:
+        c.rect(40, 24, 680, 104, (0, 0, 0, 60), r=30, outline=None)
+    else:
+        scenery.bunting(c, [(20, 30), (200, 70), (360, 40), (520, 70), (700, 30)], 20, 14, (255, 255, 255))
     scenery.sparkles(c, 720, 460, kind, 24, (255, 255, 255))
-    c.paste(bus.picture(kind % 4, "happy", "open"), 220, 130, 0.7)
-    c.text(360, 400, {1: "Summer bus festival!", 2: "New buses every week!", 3: "Try our puzzle game!"}[kind], 34,
-           (255, 255, 255), stroke=3, stroke_fill=(90, 60, 120))
+    c.paste(bus.picture(kind % 4, "happy", "open"), 220, 120, 0.7)
+    if kind == 3:
+        # the other app is a puzzle game: a few bright pieces around the bus
+        for x, y, col in ((120, 250, (255, 120, 120)), (600, 230, (255, 210, 80)), (150, 380, (120, 190, 255)),
+                          (580, 370, (180, 140, 240))):
+            c.rect(x - 34, y - 34, x + 34, y + 34, col, r=10, width=4)
+            c.circle(x + 34, y, 13, col, outline=None)
+            c.circle(x, y - 34, 13, col, outline=None)
+    else:
+        for i, b in enumerate(BUSES):
+            c.circle(240 + i * 80, 418, 20, b["body"], width=4)
     return c.result()
 
 

@@ -27,7 +27,8 @@ def body(idx, zoom=1.0):
         c.rect(x - 12, 136, x + 12, 176, shade(col, -0.2), r=9)
     c.rect(40, 58, 360, 352, col, r=64, width=4)
     c.rect(120, 26, 280, 70, trim, r=18, width=4)
-    c.text(200, 49, "BUS", 26, shade(col, -0.35))
+    # the sign over the windscreen carries a star, not a word: one picture serves both languages
+    c.star(200, 49, 16, 7, (255, 255, 255), outline=shade(col, -0.35), width=2.5)
     c.rect(64, 92, 336, 212, WINDOW, r=38, width=4)
     c.poly([(92, 196), (150, 104), (178, 104), (120, 196)], (235, 250, 255, 150), outline=None)
     c.rect(52, 224, 348, 238, shade(col, 0.35), r=7, outline=None)

@@ -189,7 +189,8 @@ class Canvas:
     def merge(self, other, opacity=1.0, blur=0):
         im = other.img
         if blur:
-            im = im.filter(ImageFilter.GaussianBlur(blur * self.ss))
+            # premultiplied, or the transparent black around a shape darkens its soft edge
+            im = im.convert("RGBa").filter(ImageFilter.GaussianBlur(blur * self.ss)).convert("RGBA")
         if opacity < 1.0:
             a = im.getchannel("A").point(lambda v: int(v * opacity))
             im = im.copy()

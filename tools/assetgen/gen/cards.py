@@ -5,9 +5,57 @@ and a seat; "_p" is the guest buses' look (paw prints, pink), "_snow" the snowy 
 """
 import math
 
+import numpy as np
+from PIL import Image
+
 from .canvas import Canvas, shade
 
 SIZE = 440
+
+
+def beach_ball(d, tilt=1.0):
+    """A beach ball d pixels across: six coloured gores meeting at a white cap near the top,
+    on a sphere tipped toward the viewer, with a soft shine."""
+    ys, xs = np.mgrid[0:d, 0:d].astype(np.float64)
+    x = (xs + 0.5) / d * 2 - 1
+    y = (ys + 0.5) / d * 2 - 1
+    rr = x * x + y * y
+    inside = rr <= 1.0
+    z = np.sqrt(np.clip(1 - rr, 0, 1))
+    # back into the ball's own frame: its axis leans toward the viewer by tilt radians
+    by = -y * math.cos(tilt) + z * math.sin(tilt)
+    bz = y * math.sin(tilt) + z * math.cos(tilt)
+    lon = (np.arctan2(x, bz) + math.pi) / (2 * math.pi) * 6
+    gores = np.array([(240, 80, 80), (255, 255, 255), (255, 206, 60), (255, 255, 255), (80, 150, 240),
+                      (255, 255, 255)], dtype=np.float64)
+    rgb = gores[np.floor(lon).astype(int) % 6]
+    seam = np.abs(lon - np.round(lon)) * np.sqrt(np.clip(1 - by * by, 0, 1)) < 0.035
+    rgb[seam] = (200, 200, 214)
+    rgb[by > 0.9] = (255, 255, 255)
+    rgb[(by > 0.88) & (by <= 0.9)] = (200, 200, 214)
+    light = 0.78 + 0.22 * np.clip(z * 0.8 - x * 0.3 - y * 0.3, 0, 1)
+    rgb = rgb * light[..., None]
+    shine = np.exp(-(((x + 0.35) ** 2) + ((y + 0.4) ** 2)) / 0.03)
+    rgb = rgb + (255 - rgb) * (0.8 * shine)[..., None]
+    edge = np.clip((1.0 - np.sqrt(rr)) * d / 2, 0, 1)
+    a = np.where(inside, edge * 255, 0)
+    out = np.dstack([np.clip(rgb, 0, 255), a]).astype(np.uint8)
+    return Image.fromarray(out, "RGBA")
+
+
+def marker(c, stage, frame):
+    """The corner badge that tells a road card (a bus-stop sign) from a cabin card (a seat),
+    kept clear of the item and the corner decorations."""
+    x, y = 290, 362
+    if stage == "road":
+        c.rect(x - 5, y, x + 5, 408, (140, 150, 170), r=4, width=2)
+        c.circle(x, y, 20, (60, 150, 240), width=3)
+        c.rect(x - 11, y - 8, x + 11, y + 7, (240, 86, 74), r=4, outline=None)
+    else:
+        c.rect(x - 22, y - 30, x + 18, y + 14, shade(frame, -0.05), r=10, width=3)
+        c.rect(x - 26, y + 6, x + 26, y + 26, shade(frame, -0.2), r=9, width=3)
+        c.rect(x - 20, y + 26, x - 12, y + 44, (150, 150, 165), r=3, width=2)
+        c.rect(x + 12, y + 26, x + 20, y + 44, (150, 150, 165), r=3, width=2)
 
 
 def item(c, n, cx, cy, s=1.0):
@@ -40,10 +88,9 @@ def item(c, n, cx, cy, s=1.0):
             c.circle(cx + math.cos(a) * 52 * s, cy - 40 * s + math.sin(a) * 52 * s, 38 * s, (255, 170, 200), width=4)
         c.circle(cx, cy - 40 * s, 34 * s, (255, 220, 80), width=4)
     elif n == 5:
-        c.circle(cx, cy, 110 * s, (255, 255, 255), width=5)
-        c.pie(cx, cy, 110 * s, 110 * s, 200, 340, (90, 160, 240), outline=None)
-        c.pie(cx, cy, 110 * s, 110 * s, 20, 160, (240, 90, 90), outline=None)
-        c.circle(cx, cy, 110 * s, None, outline=(80, 80, 100), width=5)
+        r = 110 * s
+        c.paste(beach_ball(int(round(2 * r * c.ss))), cx - r, cy - r, 1 / c.ss)
+        c.circle(cx, cy, r, None, outline=(80, 80, 100), width=5)
     elif n == 6:
         c.rect(cx - 120 * s, cy - 90 * s, cx, cy + 90 * s, (120, 190, 250), r=10 * s, width=5)
         c.rect(cx, cy - 90 * s, cx + 120 * s, cy + 90 * s, (120, 190, 250), r=10 * s, width=5)
@@ -83,12 +130,7 @@ def card(stage, n, variant):
                 c.line([(x - math.cos(a) * 16, y - math.sin(a) * 16), (x + math.cos(a) * 16, y + math.sin(a) * 16)],
                        (170, 200, 240), 4)
         c.rect(24, SIZE - 90, SIZE - 28, SIZE - 28, (255, 255, 255), r=32, outline=None)
-    if stage == "road":
-        c.rect(340, 300, 352, 400, (140, 150, 170), r=4)
-        c.circle(346, 296, 26, (60, 150, 240), width=3)
-        c.rect(333, 286, 359, 304, (240, 86, 74), r=5, outline=None)
-    else:
-        c.rect(40, 330, 150, 400, shade(frame, 0.2), r=18, width=3)
+    marker(c, stage, frame)
     item(c, n, SIZE / 2, SIZE / 2 - 10, 1.0)
     c.circle(70, 70, 34, (255, 220, 80), width=4)
     c.text(70, 72, str(n), 38, (255, 255, 255), stroke=3, stroke_fill=(200, 140, 40))

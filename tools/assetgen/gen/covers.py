@@ -54,19 +54,64 @@ def opening(idx, night, kind):
     return c.result()
 
 
-def ending(idx, night, cold):
-    """The bus home at the depot with its friends and a burst of stars."""
+def _friends(c, idx, cold, y=300):
+    """Five passengers around the bus, all inside the picture, smiling."""
+    for n, x in enumerate((20, 120, 700, 800)):
+        kid = people.picture(idx * 5 + n, guest=idx in (0, 3), snow=cold)
+        c.paste(kid, x, y, 0.92)
+
+
+def _depot(c):
+    """Inside the bus depot in the evening: warm lamps, tall windows of soft dusk, a tiled floor.
+    It shows neither stars nor sun nor weather, so one picture serves a clear night and a day
+    of rain or snow alike."""
+    c.rect(-5, -5, W + 5, H + 5, (236, 206, 170), outline=None)
+    for x in range(-40, W, 128):
+        c.rect(x + 64, 0, x + 78, 420, (222, 190, 152), outline=None)
+    for x in (150, 410, 670):
+        c.rect(x, 70, x + 200, 300, (246, 226, 196), r=96, width=6, outline=(176, 130, 96))
+        c.rect(x + 10, 80, x + 190, 290, (168, 174, 206), r=88, outline=(176, 130, 96), width=8)
+        c.poly([(x + 40, 250), (x + 120, 100), (x + 150, 100), (x + 70, 250)], (230, 226, 240, 90), outline=None)
+        c.line([(x + 100, 80), (x + 100, 290)], (176, 130, 96), 6)
+        c.line([(x + 12, 190), (x + 188, 190)], (176, 130, 96), 6)
+    c.rect(-5, 0, W + 5, 26, (150, 110, 84), outline=None)
+    for x in (140, 512, 884):
+        c.line([(x, 26), (x, 70)], (90, 70, 60), 4)
+        glow = c.layer()
+        glow.circle(x, 92, 70, (255, 236, 160, 120), outline=None)
+        c.merge(glow, blur=14)
+        c.pie(x, 92, 34, 26, 180, 360, (255, 190, 90), outline=(170, 110, 60), width=3)
+        c.circle(x, 96, 10, (255, 250, 220), outline=None)
+    c.rect(-5, 420, W + 5, H + 5, (200, 170, 140), outline=None)
+    for y, k in ((450, 0), (500, 1), (570, 2)):
+        c.line([(-5, y), (W + 5, y)], (180, 150, 122), 3 + k)
+    for x in range(-200, W + 200, 120):
+        c.line([(512 + (x - 512) * 0.45, 420), (x, H + 5)], (180, 150, 122), 3)
+    scenery.bunting(c, [(0, 40), (256, 80), (512, 50), (768, 80), (1024, 40)], 24, 12)
+
+
+def ending(idx, night, cold, fits="own"):
+    """The bus home with its friends. fits names the rides that select the picture: "own" its
+    time and weather only, "day" a sunny or a rainy day (sun between clouds, a rainbow),
+    "indoor" a clear night and any day or night of rain or snow (the depot hall)."""
     c = Canvas(W, H, ss=2)
-    _land(c, night, cold, seed=idx + 40)
-    glow = c.layer()
-    glow.circle(512, 300, 260, (255, 240, 150, 130), outline=None)
-    c.merge(glow, blur=30)
-    scenery.sparkles(c, W, 320, idx + 5, 30)
-    for n in range(3):
-        kid = people.picture(idx * 5 + n, guest=idx in (0, 3), snow=cold, mood="call")
-        c.paste(kid, 80 + n * 80 if n < 2 else 770, 300, 0.95)
-    kid = people.picture(idx * 5 + 4, guest=idx in (0, 3), snow=cold, mood="call")
-    c.paste(kid, 870, 300, 0.95)
+    if fits == "indoor":
+        _depot(c)
+    else:
+        _land(c, night, cold or fits == "day", seed=idx + 40)
+        if fits == "day":
+            for k, col in enumerate(((255, 120, 120), (255, 190, 100), (255, 240, 120), (140, 220, 120),
+                                     (120, 190, 255), (180, 150, 240))):
+                c.arc(512, 400, 470 - k * 16, 300 - k * 16, 180, 360, col + (200,), 16)
+            c.circle(880, 90, 44, (255, 222, 80), width=4)
+            for x, y in ((820, 110), (930, 120)):
+                c.ellipse(x, y, 60, 28, (250, 252, 255), outline=None)
+        glow = c.layer()
+        glow.circle(512, 300, 250, (255, 240, 150, 110), outline=None)
+        c.merge(glow, blur=30)
+        if not cold and not night and fits == "own":
+            scenery.sparkles(c, W, 320, idx + 5, 24)
+    _friends(c, idx, cold)
     c.paste(bus.picture(idx, "happy", "open"), 312, 120, 1.0)
     if cold:
         _weather(c, "snow", idx + 9)
@@ -74,22 +119,27 @@ def ending(idx, night, cold):
 
 
 def splash():
+    """The maker's splash: a bright round badge with a bus, no lettering (both languages)."""
     c = Canvas(W, H, ss=2)
     c.vgradient(0, 0, W, H, (255, 230, 150), (255, 180, 120))
     r = random.Random(4)
     for _ in range(24):
         c.circle(r.uniform(0, W), r.uniform(0, H), r.uniform(10, 40), (255, 255, 255, 60), outline=None)
-    c.circle(512, 250, 150, (255, 255, 255), outline=(255, 200, 90), width=8)
-    c.paste(bus.picture(3, "open", "open"), 392, 130, 0.6)
-    c.text(512, 470, "Little Wheels", 64, (255, 255, 255), stroke=4, stroke_fill=(230, 120, 60))
-    c.text(512, 530, "picture-book games", 28, (180, 90, 40))
+    for k, col in enumerate(((255, 130, 130), (255, 200, 110), (255, 240, 140), (150, 220, 130), (130, 190, 255))):
+        c.arc(512, 300, 250 - k * 14, 250 - k * 14, 180, 360, col, 14)
+    c.circle(512, 300, 150, (255, 255, 255), outline=(255, 200, 90), width=8)
+    c.paste(bus.picture(3, "open", "open"), 392, 180, 0.6)
+    for i, b in enumerate(BUSES):
+        c.circle(392 + i * 80, 520, 22, b["body"], width=4)
+        c.star(392 + i * 80, 520, 11, 5, (255, 255, 255), outline=None)
     return c.result()
 
 
 def menu_back():
-    """Main menu: a sunny town square with room for the buses and the start bar."""
+    """Main menu: a sunny town square with room for the buses and the start bar. The header
+    buttons take the top corners, so the sun shines in the middle of the sky."""
     c = Canvas(W, H, ss=2)
-    scenery.sky(c, W, 330, False, False, 8)
+    scenery.sky(c, W, 330, False, False, 8, sun_x=0.6)
     r = random.Random(9)
     x = -10
     while x < W:
@@ -105,32 +155,50 @@ def menu_back():
     c.rect(-5, 380, W + 5, 520, (150, 154, 166), outline=None)
     for xx in range(0, W, 130):
         c.rect(xx + 20, 446, xx + 90, 456, (255, 255, 240), r=4, outline=None)
-    c.text(600, 80, "Bus Ride", 72, (255, 255, 255), stroke=5, stroke_fill=(240, 120, 70))
     return c.result()
 
 
-def select_back():
-    c = Canvas(W, H, ss=2)
+def _meadow(c, seed):
     c.vgradient(0, 0, W, H, (180, 230, 255), (230, 248, 255))
-    scenery.sparkles(c, W, 200, 3, 16, (255, 255, 255))
+    scenery.sparkles(c, W, 200, seed, 16, (255, 255, 255))
+    c.ellipse(220, 440, 420, 90, shade(GRASS, 0.15), outline=None)
+    c.ellipse(840, 450, 420, 100, shade(GRASS, 0.08), outline=None)
     c.rect(-5, 420, W + 5, H + 5, GRASS, outline=None)
+    r = random.Random(seed)
+    for _ in range(40):
+        x, y = r.uniform(0, W), r.uniform(500, H)
+        c.circle(x, y, r.uniform(4, 7), r.choice([(255, 240, 120), (255, 180, 200), (255, 255, 255)]),
+                 outline=None)
+
+
+def select_back():
+    """The buses' meadow; no lettering: the buses themselves say which is which."""
+    c = Canvas(W, H, ss=2)
+    _meadow(c, 3)
     # the buses stand 370 points below the top at scale 0.36: wheels touch y 474 here
     for i in range(4):
         x = 177 + i * 223
         c.ellipse(x, 474, 104, 22, shade(GRASS, -0.2), outline=None)
-        c.rect(x - 80, 520, x + 80, 566, BUSES[i]["body"], r=22, width=4)
-        c.text(x, 544, ["빨강", "초록", "파랑", "노랑"][i], 26, (255, 255, 255), stroke=2,
-               stroke_fill=shade(BUSES[i]["body"], -0.5))
-    c.text(512, 80, "어떤 버스를 탈까요?  Which bus?", 40, (255, 255, 255), stroke=4, stroke_fill=(90, 150, 230))
+    return c.result()
+
+
+def consent_back():
+    """Behind the consent panel: the meadow with clouds, and nothing that waits for a bus."""
+    c = Canvas(W, H, ss=2)
+    _meadow(c, 6)
+    for x, y, s in ((150, 110, 1.0), (880, 90, 1.2), (520, 60, 0.8)):
+        for dx, dy, rr in ((-40, 6, 26), (0, -8, 36), (42, 4, 28)):
+            c.circle(x + dx * s, y + dy * s, rr * s, (255, 255, 255), outline=None)
     return c.result()
 
 
 def cabin(idx, night):
-    """Looking down the aisle from the driver's end; the back row of seats is painted here."""
+    """Looking down the aisle from the driver's end; the back row of seats is painted here.
+    The night picture also serves rainy and snowy days: lamps lit, windows of dusky slate."""
     col = BUSES[idx]["body"]
-    glass = (170, 226, 255) if not night else (30, 40, 90)
+    glass = (170, 226, 255) if not night else (112, 130, 164)
     c = Canvas(W, H, ss=2)
-    wall = shade(col, 0.7) if not night else shade(col, -0.55)
+    wall = shade(col, 0.7) if not night else shade(col, -0.35)
     c.rect(-5, -5, W + 5, H + 5, wall, outline=None)
     c.poly([(0, H), (300, 250), (724, 250), (W, H)], (200, 170, 130) if not night else (90, 76, 70), outline=None)
     c.rect(250, 40, 774, 250, shade(wall, -0.08), r=20, width=3)
@@ -139,13 +207,17 @@ def cabin(idx, night):
         for k in range(3):
             x0 = 512 + sx * (290 + k * 80)
             c.rect(min(x0, x0 + sx * 70), 70 + k * 40, max(x0, x0 + sx * 70), 200 + k * 60, glass, r=16, width=3)
-    if night:
-        scenery.sparkles(c, 300, 100, 3, 6, (255, 250, 200))
     for x in (351, 661):
         c.rect(x - 95, 90, x + 95, 236, shade(col, -0.1), r=26, width=4)
         c.rect(x - 80, 102, x + 80, 132, shade(col, 0.3), r=14, outline=None)
         c.rect(x - 100, 212, x + 100, 250, shade(col, -0.25), r=18, width=4)
     c.rect(0, 0, W, 30, shade(col, -0.2), outline=None)
+    if night:
+        for x in (250, 512, 774):
+            glow = c.layer()
+            glow.ellipse(x, 34, 120, 40, (255, 236, 170, 110), outline=None)
+            c.merge(glow, blur=10)
+            c.rect(x - 60, 22, x + 60, 34, (255, 246, 210), r=6, outline=None)
     c.line([(100, 36), (924, 36)], (200, 200, 210), 6)
     for x in range(160, W - 100, 140):
         c.line([(x, 36), (x, 56)], (200, 200, 210), 4)

@@ -21,14 +21,15 @@ def _look(seed, guest):
         tall=r.choice([0, 10, 20]), hair_style=r.choice(["short", "bun", "pony", "cap"]))
 
 
-def figure(seed, guest=False, seated=False, snow=False):
+def figure(seed, guest=False, seated=False, snow=False, zoom=1.0):
+    """zoom draws the same figure larger (the origin and pivots scale with it)."""
     look = _look(seed, guest)
     ox, oy = W / 2, (H - 10) if not seated else 200
     layers = {}
     ink = (40, 30, 40)
 
     def new():
-        return Canvas(W, H)
+        return Canvas(W, H, zoom=zoom)
 
     # legs / seat part
     legs = new()
@@ -105,7 +106,9 @@ def figure(seed, guest=False, seated=False, snow=False):
         if state == "smile":
             m.arc(ox, head_y + 16, 14, 10, 20, 160, ink, 4)
         else:
-            m.ellipse(ox, head_y + 24, 11, 13, (170, 50, 60), outline=ink, width=3)
+            # calling out with a big open smile (a round "O" reads as fright)
+            m.pie(ox, head_y + 17, 15, 14, 0, 180, (170, 50, 60), outline=ink, width=3)
+            m.ellipse(ox, head_y + 26, 7, 4, (255, 130, 140), outline=None)
         layers["mouth_" + state] = m
 
     arm_col = look["shirt"] if not guest else look["fur"]
@@ -120,16 +123,23 @@ def figure(seed, guest=False, seated=False, snow=False):
         layers[side] = a
         shoulders[side] = (sxp - ox, oy - sy)
     u = new()
-    ux, uy = ox + 58, top - 66
-    u.line([(ux, uy), (ux, top + 60)], (90, 70, 60), 5)
-    u.pie(ux, uy + 10, 74, 50, 180, 360, (255, 120, 150) if seed % 2 else (120, 190, 255), width=4)
+    # the whole canopy stays inside the figure's box, or its picture would be cut off
+    ux, uy = ox + 36, top - 50
+    u.line([(ux, uy + 4), (ux, top + 60)], (90, 70, 60), 5)
+    u.arc(ux + 8, top + 60, 8, 8, 0, 180, (90, 70, 60), 5)
+    canopy = (255, 120, 150) if seed % 2 else (120, 190, 255)
+    u.pie(ux, uy + 10, 70, 46, 180, 360, canopy, width=4)
+    for k in (-1, 0, 1):
+        u.arc(ux + k * 46, uy + 10, 24, 10, 0, 180, shade(canopy, -0.3), 3)
+    u.circle(ux, uy - 38, 5, shade(canopy, -0.3), outline=None)
     layers["umbrella"] = u
     layers = {k: v.result() for k, v in layers.items()}
     if seated:
         # Seated figures hang from the middle of the body so seat rows can hide their laps.
         oy -= 40
         shoulders = {k: (x, y - 40) for k, (x, y) in shoulders.items()}
-    return layers, (ox, oy), shoulders, (0, oy - head_y)
+    shoulders = {k: (x * zoom, y * zoom) for k, (x, y) in shoulders.items()}
+    return layers, (ox * zoom, oy * zoom), shoulders, (0, (oy - head_y) * zoom)
 
 
 def picture(seed, guest=False, seated=False, snow=False, mood="smile", umbrella=False):

@@ -72,10 +72,10 @@ def highlight():
     # A hollow halo: the highlight is drawn over the bus, which must stay in sight.
     c = Canvas(320, 320, ss=2)
     glow = c.layer()
-    glow.circle(160, 160, 136, (255, 236, 120, 230), outline=None)
+    glow.circle(160, 160, 128, (255, 236, 120, 230), outline=None)
     c.merge(glow, blur=10)
     hole = Canvas(320, 320, ss=2)
-    hole.circle(160, 160, 118, (0, 0, 0, 255), outline=None)
+    hole.circle(160, 160, 110, (0, 0, 0, 255), outline=None)
     hole_mask = hole.result().getchannel("A")
     img = c.result()
     alpha = Image.composite(Image.new("L", img.size, 0), img.getchannel("A"), hole_mask)
@@ -243,15 +243,24 @@ def tv(bus_col):
     return sk
 
 
-def indicator(bus_col):
-    """Turn indicator: 1 idle (arrows dim), 2 blinking (both arrows flash four times)."""
+def indicator(bus_col, spread=32):
+    """Turn indicator: 1 idle (arrows dim), 2 blinking (both arrows flash four times).
+    spread is each arrow's distance from the middle; a wide indicator is a pair of arrow
+    pods joined by a bar, so its arrows stay clear of a steering wheel in front of it."""
     sk = Skeleton()
     body = sk.bone("body", "root")
-    c = _box(130, 70, shade(bus_col, -0.3), r=20)
+    if spread > 40:
+        w = 2 * spread + 70
+        c = Canvas(w, 70)
+        c.rect(36, 28, w - 36, 42, shade(bus_col, -0.45), r=7, outline=None)
+        for x in (35, w - 35):
+            c.rect(x - 30, 5, x + 30, 65, shade(bus_col, -0.3), r=20, width=4)
+    else:
+        c = _box(130, 70, shade(bus_col, -0.3), r=20)
     sk.slot("body", body, "body")
     sk.region("body", "body", c.result())
     for side, sx in (("left", -1), ("right", 1)):
-        b = sk.bone(side, body, sx * 32, 0)
+        b = sk.bone(side, body, sx * spread, 0)
         d = Canvas(50, 44)
         if sx < 0:
             d.poly([(4, 22), (28, 4), (28, 14), (46, 14), (46, 30), (28, 30), (28, 40)], (90, 230, 110), width=3)
@@ -303,11 +312,14 @@ def _looks(a, snow, umbrella=False):
     a.attach("umbrella", [(0, "umbrella" if umbrella else None)])
 
 
+ROAD_ZOOM = 1.6     # the road scales passengers like scenery: drawn larger, they read from afar
+
+
 def road_passenger(seed, guest):
     """Waiting at the stop: 1 sunny (waves), 2 rain (under an umbrella), 3 snow (shivers)."""
     sk = Skeleton()
-    layers, origin, shoulders, neck = people.figure(seed, guest)
-    snow_layers, _, _, _ = people.figure(seed, guest, snow=True)
+    layers, origin, shoulders, neck = people.figure(seed, guest, zoom=ROAD_ZOOM)
+    snow_layers, _, _, _ = people.figure(seed, guest, snow=True, zoom=ROAD_ZOOM)
     top, head, arms = _figure_rig(sk, layers, origin, shoulders, neck, snow_layers)
     a = sk.anim("1")
     _looks(a, False)
@@ -387,10 +399,11 @@ def weather_light():
     sk = Skeleton()
     for n, sx in enumerate((-1, 1)):
         b = sk.bone("lamp%d" % n, "root", sx * 170, 0)
-        c = Canvas(420, 260, ss=1)
+        # the falloff (three blur radii) ends inside the picture
+        c = Canvas(520, 300, ss=1)
         g = c.layer()
-        g.ellipse(210, 130, 180, 100, (255, 240, 170, 150), outline=None)
-        g.ellipse(210, 130, 90, 50, (255, 250, 210, 200), outline=None)
+        g.ellipse(260, 150, 160, 55, (255, 240, 170, 150), outline=None)
+        g.ellipse(260, 150, 80, 28, (255, 250, 210, 200), outline=None)
         c.merge(g, blur=30)
         sk.slot("lamp%d" % n, b, "lamp", additive=True)
         sk.region("lamp%d" % n, "lamp", c.result())

@@ -25,7 +25,7 @@ def _right_x(y):
     return 710 + 520 / 310 * (y - 240)
 
 
-def sky(c, w, horizon, night, cloud, seed=1):
+def sky(c, w, horizon, night, cloud, seed=1, sun_x=0.16):
     top, bottom = SKY_NIGHT if night else (SKY_CLOUD if cloud else SKY_DAY)
     if night and cloud:
         top, bottom = (30, 34, 60), (72, 76, 104)
@@ -44,9 +44,9 @@ def sky(c, w, horizon, night, cloud, seed=1):
         c.merge(moon)
     elif not night and not cloud:
         glow = c.layer()
-        glow.circle(w * 0.16, horizon * 0.35, 70, (255, 240, 160, 120), outline=None)
+        glow.circle(w * sun_x, horizon * 0.35, 70, (255, 240, 160, 120), outline=None)
         c.merge(glow, blur=8)
-        c.circle(w * 0.16, horizon * 0.35, 42, (255, 222, 80), width=4)
+        c.circle(w * sun_x, horizon * 0.35, 42, (255, 222, 80), width=4)
     cloud_col = (250, 252, 255) if not cloud else (214, 220, 232)
     if night:
         cloud_col = (90, 96, 130) if cloud else (70, 80, 140)
@@ -189,7 +189,16 @@ def item(number, night):
             c.rect(16 + i * 28, 96, 16 + (i + 1) * 28, 130, shade(stripe, dim), r=6, width=2)
         c.rect(34, 150, 106, 210, (255, 226, 120) if night else (170, 226, 255), r=8, width=3)
         c.rect(124, 150, 166, base, shade((150, 100, 70), dim), r=6)
-        c.text(100, 80, "SHOP" if number == 2 else "CAFE", 26, shade((240, 90, 90), dim), stroke=0)
+        # a sign with a picture, never lettering: the left roadside shows this mirrored
+        c.circle(100, 66, 30, shade((255, 255, 255), dim), outline=shade((240, 90, 90), dim), width=4)
+        if number == 2:
+            c.rect(84, 60, 116, 88, shade((240, 90, 90), dim), r=5, width=2)
+            c.arc(100, 60, 10, 12, 180, 360, shade((200, 60, 60), dim), 4)
+        else:
+            c.rect(84, 56, 112, 84, shade((150, 100, 70), dim), r=7, width=2)
+            c.arc(114, 68, 8, 9, 270, 90, shade((150, 100, 70), dim), 4)
+            for dx in (-6, 4):
+                c.arc(98 + dx, 44, 4, 8, 100, 260, shade((200, 200, 210), dim), 3)
     elif number in (3, 6):
         if number == 3:
             c.rect(94, 40, 106, base, shade((110, 120, 140), dim), r=5)
@@ -233,9 +242,10 @@ def stop_sign(left, night):
     px = 52 if not left else 98
     c.rect(px - 7, 60, px + 7, 276, shade((120, 130, 150), dim), r=5)
     if night:
+        # the glow must fade out before the picture's edge (the pole stands 52 from it)
         g = c.layer()
-        g.circle(px, 54, 60, (255, 240, 160, 120), outline=None)
-        c.merge(g, blur=6)
+        g.circle(px, 58, 40, (255, 240, 160, 150), outline=None)
+        c.merge(g, blur=3.5)
     c.circle(px, 54, 44, shade((60, 150, 240), dim), width=5)
     c.circle(px, 54, 36, shade((255, 255, 255), dim), outline=None)
     c.rect(px - 22, 36, px + 22, 68, shade((240, 86, 74), dim), r=8, width=3)
@@ -260,10 +270,12 @@ def speed_bump():
 
 
 def lane_mark():
-    """A small road arrow that travels down a lane."""
+    """A small arrow painted on a lane: seen from the driver's seat it lies flat, so it is
+    wide and short, its tip (further away) narrower than its tail."""
     c = Canvas(120, 90)
-    c.poly([(60, 4), (110, 46), (78, 46), (78, 86), (42, 86), (42, 46), (10, 46)], (255, 255, 245),
-           outline=(200, 200, 190), width=3)
+    pts = [(60, 50), (98, 64), (76, 64), (80, 84), (40, 84), (44, 64), (22, 64)]
+    c.poly([(x, y + 2) for x, y in pts], (90, 94, 106, 90), outline=None)
+    c.poly(pts, (255, 255, 245), outline=(214, 214, 204), width=2)
     return c.result()
 
 
@@ -298,4 +310,14 @@ def sparkles(c, w, h, seed, n=20, col=(255, 240, 140)):
                outline=None)
 
 
-
+def bunting(c, pts, flags, size, line=(200, 120, 90)):
+    """A string of little triangle flags along the polyline pts (four segments)."""
+    c.line(pts, line, 3 if size < 14 else 4)
+    for i in range(flags):
+        t = (i + 0.5) / flags
+        seg = min(len(pts) - 2, int(t * (len(pts) - 1)))
+        u = t * (len(pts) - 1) - seg
+        (x0, y0), (x1, y1) = pts[seg], pts[seg + 1]
+        x, y = x0 + (x1 - x0) * u, y0 + (y1 - y0) * u
+        col = [(255, 115, 125), (255, 215, 90), (115, 200, 255), (140, 220, 120)][i % 4]
+        c.poly([(x - size, y), (x + size, y), (x, y + size * 2.2)], col, width=2)

@@ -8,14 +8,15 @@ come in a Korean and an English variant speak; the sounds both languages share h
 """
 from .palette import BUSES
 
+# The answers lead with a shape, O for yes and X for no, as well as their colour on the box.
+ANSWERS = {"kr": {"no": "× 아니요", "yes": "○ 네"}, "en": {"no": "× No", "yes": "○ Yes"}}
 THEME = {
-    "kr": {"finish": "벌써 그만할까요?", "no": "아니요", "yes": "네", "lang_change": "English로 바꿀까요?"},
-    "en": {"finish": "Do you want to stop playing?", "no": "No", "yes": "Yes",
-           "lang_change": "Change the language to 한국어?"},
+    "kr": {"finish": "벌써 그만할까요?", "lang_change": "English로 바꿀까요?", **ANSWERS["kr"]},
+    "en": {"finish": "Do you want to stop playing?", "lang_change": "Change the language to 한국어?", **ANSWERS["en"]},
 }
 GAME = {
-    "kr": {"ask_exit": "버스 놀이를 그만할까요?", "no": "아니요", "yes": "네", "finish": "끝"},
-    "en": {"ask_exit": "Do you want to leave the bus ride?", "no": "No", "yes": "Yes", "finish": "The end"},
+    "kr": {"ask_exit": "버스 놀이를 그만할까요?", "finish": "끝", **ANSWERS["kr"]},
+    "en": {"ask_exit": "Do you want to leave the bus ride?", "finish": "The end", **ANSWERS["en"]},
 }
 CAPTIONS = {
     "kr": {"opText": "버스를 타고 친구들을 만나러 가요!", "edText": "친구들을 모두 태웠어요. 참 잘했어요!"},

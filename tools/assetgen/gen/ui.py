@@ -21,7 +21,8 @@ def panel(w, h, fill=CREAM, border=(255, 190, 90), radius=36, title_band=None):
     return c.result()
 
 
-def button(w, h, fill=ORANGE, label=None, label_size=None, pressed=False):
+def button(w, h, fill=ORANGE, label=None, label_size=None, pressed=False, glyph=None):
+    """glyph "play" puts a white arrow on the button instead of a word."""
     c = Canvas(w, h)
     depth = 4 if pressed else 8
     c.rect(3, 3 + (8 - depth), w - 3, h - 3, shade(fill, -0.3), r=(h - 6) / 2, width=3)
@@ -31,7 +32,16 @@ def button(w, h, fill=ORANGE, label=None, label_size=None, pressed=False):
     if label:
         c.text(w / 2, (h - depth) / 2 + (8 - depth) / 2 + 2, label, label_size or h * 0.42, (255, 255, 255),
                stroke=2, stroke_fill=shade(fill, -0.45))
+    if glyph == "play":
+        cx, cy, s = w / 2 + h * 0.06, (h - depth) / 2 + (8 - depth) / 2, h * 0.28
+        c.poly([(cx - s * 0.8, cy - s), (cx + s, cy), (cx - s * 0.8, cy + s)], (255, 255, 255),
+               outline=shade(fill, -0.45), width=3)
     return c.result()
+
+
+def toast_button(w=160, h=66):
+    """The question box's button, white: the box tints each of its buttons its own colour."""
+    return button(w, h, (246, 246, 246))
 
 
 def round_button(d, fill, glyph, pressed=False):
@@ -119,10 +129,12 @@ def form(w, h, selected):
 
 
 def item_slot(d=66):
+    """An empty card slot: a deep translucent plum well with a white rim and star, so it
+    stands out on a pale day sky and the cream cabin as well as at night."""
     c = Canvas(d, d)
-    c.rect(3, 3, d - 3, d - 3, (255, 255, 255, 150), r=14, outline=(255, 255, 255), width=3)
-    c.rect(10, 10, d - 10, d - 10, None, r=9, outline=(200, 210, 230, 200), width=2)
-    c.star(d / 2, d / 2 + 1, d * 0.18, d * 0.08, (220, 228, 240, 200), outline=None)
+    c.rect(3, 3, d - 3, d - 3, (70, 60, 130, 150), r=14, outline=(255, 255, 255), width=4)
+    c.rect(10, 10, d - 10, d - 10, None, r=9, outline=(255, 255, 255, 120), width=2)
+    c.star(d / 2, d / 2 + 1, d * 0.2, d * 0.09, (255, 255, 255, 220), outline=None)
     return c.result()
 
 
@@ -136,12 +148,12 @@ def loading(frame, d=96):
     return c.result()
 
 
-def light_rays(d=600, col=(255, 240, 170)):
+def light_rays(d=600, col=(255, 244, 190)):
     c = Canvas(d, d, ss=2)
     rays = c.layer()
     for i in range(16):
         a0, a1 = i * 22.5, i * 22.5 + 11
-        rays.pie(d / 2, d / 2, d / 2, d / 2, a0, a1, col + (150,), outline=None)
+        rays.pie(d / 2, d / 2, d / 2 - 12, d / 2 - 12, a0, a1, col + (170,), outline=None)
     c.merge(rays, blur=3)
     glow = c.layer()
     glow.circle(d / 2, d / 2, d * 0.3, col + (200,), outline=None)
@@ -152,7 +164,8 @@ def light_rays(d=600, col=(255, 240, 170)):
 def _glow_star(d, glow, blur, star, inner, points, edge):
     c = Canvas(d, d)
     g = c.layer()
-    g.circle(d / 2, d / 2, d * 0.3, glow, outline=None)
+    # three blur radii of falloff must fit inside the picture, or the glow ends in a square
+    g.circle(d / 2, d / 2, d / 2 - 3 * blur - 1, glow, outline=None)
     c.merge(g, blur=blur)
     c.star(d / 2, d / 2, d * 0.46, d * inner, star, points=points, outline=edge, width=3)
     return c.result()
