@@ -21,14 +21,15 @@ DASHBOARD = {
 
 
 def opening_names():
-    """(file name, bus, night, picture kind) by the opening picture rule."""
+    """(file name, bus, night, picture kind) by the opening picture rule. A picture that
+    serves several weathers is "overcast": clouds, but neither stars nor falling rain or snow."""
     out = []
     for b in range(4):
         if b in (0, 3):
-            out += [("op_%d_1_0.png" % b, b, True, "sunny"), ("op_%d_0_0.png" % b, b, False, "sunny"),
-                    ("op_%d_0_1.png" % b, b, False, "wet")]
+            out += [("op_%d_1_0.png" % b, b, True, "overcast"), ("op_%d_0_0.png" % b, b, False, "sunny"),
+                    ("op_%d_0_1.png" % b, b, False, "overcast")]
         else:
-            out += [("op_%d_1_0.png" % b, b, True, "sunny"), ("op_%d_1_1.png" % b, b, True, "snow")]
+            out += [("op_%d_1_0.png" % b, b, True, "overcast"), ("op_%d_1_1.png" % b, b, True, "snow")]
             out += [("op_%d_0_%d.png" % (b, w), b, False, k) for w, k in enumerate(("sunny", "rain", "snow"))]
     return out
 

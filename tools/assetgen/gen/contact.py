@@ -9,7 +9,7 @@ from concurrent.futures import ProcessPoolExecutor
 
 from PIL import Image, ImageDraw
 
-from . import preview, stages
+from . import preview, scenes, stages
 from .canvas import font
 
 CELL_W, CELL_H, THUMB_H, COLS = 200, 170, 140, 8
@@ -77,12 +77,15 @@ def update(out, produced, previous, workers):
                 os.path.join(out, "_contact", folder + ".png")):
             todo.append((out, folder, files))
     screens = os.path.join(out, "_contact", "stages.png")
-    if todo or not os.path.exists(screens):
+    mockup_paths = {n: os.path.join(out, "_contact", n + ".png") for n in scenes.SHEETS}
+    if todo or not all(os.path.exists(p) for p in [screens, *mockup_paths.values()]):
         with ProcessPoolExecutor(max_workers=workers) as pool:
             pics = [t for t in todo if not t[1].startswith("skeletons_")]
             rigs = [t for t in todo if t[1].startswith("skeletons_")]
-            mockups = pool.submit(stages.sheet, out, screens)
+            mockups = [pool.submit(stages.sheet, out, screens)]
+            mockups += [pool.submit(scenes.sheet, out, n, p) for n, p in mockup_paths.items()]
             list(pool.map(_sheet, pics))
             list(pool.map(_skeleton_sheet, rigs))
-            mockups.result()
+            for m in mockups:
+                m.result()
     return digests

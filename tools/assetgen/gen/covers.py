@@ -33,13 +33,14 @@ def _weather(c, kind, seed):
 
 
 def opening(idx, night, kind):
-    """The chosen bus arriving at a bus stop; kind: sunny, rain, snow or wet (rain or snow)."""
+    """The chosen bus arriving at a bus stop; kind: sunny, rain, snow, or overcast for a
+    picture that serves more than one weather."""
     c = Canvas(W, H, ss=2)
     _land(c, night, kind != "sunny", seed=idx + 20)
     stop = scenery.stop_sign(False, night)
     c.paste(stop, 690, 220, 1.1)
     for n in range(2):
-        kid = people.picture(idx * 3 + n, guest=idx in (0, 3), snow=kind == "snow", umbrella=kind in ("rain", "wet"))
+        kid = people.picture(idx * 3 + n, guest=idx in (0, 3), snow=kind == "snow", umbrella=kind == "rain")
         if night:
             kid = scenery.night_tint(kid, 0.3)
         c.paste(kid, 740 + n * 110, 290, 0.9)
@@ -50,7 +51,7 @@ def opening(idx, night, kind):
             glow.ellipse(380 + sx * 100, 520, 160, 70, (255, 240, 160, 160), outline=None)
         c.merge(glow, blur=20)
     c.paste(b, 180, 150, 1.0)
-    _weather(c, "snow" if kind == "snow" else ("rain" if kind in ("rain", "wet") else None), idx)
+    _weather(c, kind if kind in ("rain", "snow") else None, idx)
     return c.result()
 
 

@@ -11,6 +11,7 @@ from PIL import Image, ImageOps
 from . import preview
 
 W, H = 1024, 614
+FOLDERS = {"kr": "game0_0/", "en": "game0_0_en/"}
 
 
 class Screen:
@@ -112,8 +113,8 @@ DASHBOARD = {"red": (("bus_kobble_1_o", 876, 524), ("bus_kobble_1_n", 723, 456),
              "yellow": (("bus_kobble_1_t", 194, 471), ("bus_kobble_1_v", 838, 510), ("bus_kobble_1_r", 514, 513), 694)}
 
 
-def road(root, colour, place, night, weather):
-    R = "game0_0/"
+def road(root, colour, place, night, weather, lang="kr"):
+    R = FOLDERS[lang]
     s = Screen(root)
     sky = "sunny" if weather == "sunny" else "cloud"
     out_rel = R + "background/out/%s_%s_%s.png" % (place, "night" if night else "day", sky)
