@@ -15,11 +15,13 @@ class GameBusControls : public GameBusTest {
         ASSERT_TRUE(waitUntilDriving());
     }
     eng::Vec2 stickPoint() const { return eng::Harness::worldCentre(game->stick); }
-    // On the wheel's rim, away from the horn in its centre.
+    // On the wheel's rim (inside its picture, whatever its size), away from the horn in its
+    // centre.
     eng::Vec2 rimPoint(float degrees) const {
         const eng::Vec2 c = game->wheel->getPosition();
         const float a = degrees * 3.14159265f / 180;
-        return c + eng::Vec2(std::cos(a), std::sin(a)) * 120;
+        const float rim = game->wheel->getContentSize().width * 0.42f;
+        return c + eng::Vec2(std::cos(a), std::sin(a)) * rim;
     }
     eng::Node* downStick() const { return game->stick->getChildByName("downStick"); }
 };

@@ -312,7 +312,7 @@ def _looks(a, snow, umbrella=False):
     a.attach("umbrella", [(0, "umbrella" if umbrella else None)])
 
 
-ROAD_ZOOM = 1.6     # the road scales passengers like scenery: drawn larger, they read from afar
+ROAD_ZOOM = 1.9     # the road scales passengers like scenery: drawn larger, they read from afar
 
 
 def road_passenger(seed, guest):
