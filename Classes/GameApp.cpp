@@ -1,19 +1,13 @@
 #include "GameApp.h"
 
+#include "LogoScene.h"
+#include "MainScene.h"
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MusicEngine.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
-
-#if __has_include("MainScene.h")
-#include "MainScene.h"
-#define GAME_HAS_MAIN_SCENE 1
-#endif
-#if __has_include("LogoScene.h")
-#include "LogoScene.h"
-#define GAME_HAS_LOGO_SCENE 1
-#endif
 
 namespace {
 
@@ -27,11 +21,7 @@ GameApp::SceneFactory& firstSceneFactory() {
 
 eng::RefPtr<eng::Scene> makeFirstScene() {
     if (auto& factory = firstSceneFactory()) return factory();
-#ifdef GAME_HAS_LOGO_SCENE
     return LogoScene::createScene();
-#else
-    return eng::Scene::create();
-#endif
 }
 
 }  // namespace
@@ -64,13 +54,11 @@ bool GameApp::applicationDidFinishLaunching() {
     sceneManager.setAnimationInterval(1.0f / 60);
     sceneManager.setDesignResolutionSize(kDesignWidth, kDesignHeight,
                                          eng::ResolutionPolicy::ExactFit);
-#ifdef GAME_HAS_MAIN_SCENE
     // The host's resume call (already on the main thread) goes to the live main scene; with
     // none, during a ride say, it does nothing.
     eng::HostBridge::shared().setResumeHandler([] {
         if (mainScene) mainScene->onResume();
     });
-#endif
     sceneManager.runWithScene(makeFirstScene());
     return true;
 }

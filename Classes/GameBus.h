@@ -1,11 +1,14 @@
 // The bus game's play scene on top of the game frame: the road stage (the windscreen view
 // with the road traffic, the dashboard controls and the bus stops) and the cabin stage (the
 // six passengers calling one after another), sequenced by timed actions that call the
-// numbered play steps, a per-frame update and the touch handlers.
+// numbered play steps, a per-frame update and the touch handlers. The class is defined over
+// several files by concern: GameBus.cpp (creation and the stage lists), GameBusRoad.cpp,
+// GameBusTraffic.cpp, GameBusCabin.cpp, GameBusControls.cpp, GameBusProgression.cpp.
 // Depends on GameScene, BlingBling, Util, engine/scene, engine/action, engine/skeleton,
 // engine/audio, engine/media. Main thread only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -13,6 +16,7 @@
 
 #include "GameScene.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonNode.h"
@@ -28,6 +32,34 @@ class GameBus : public GameScene {
     static constexpr int kSpawnerActionTag = 900;
     static constexpr int kPassengerCount = 6;  // a stage ends after this many
     static constexpr int kRoadPassengersMade = 7;
+
+    // The play steps of callBackWithNo, run from timed sequences and the touch handlers
+    // (p is the current passenger); any other code does nothing.
+    //   code  step                when                             what
+    //   1112  kStepFirstGreeting  4.3 s into play                  the bus character greets
+    //   1111  kStepGreeting       right after a road boarding      the same greeting
+    //     11  kStepDriveOn        0.5 s after the first greeting,  hide p; drive on (after the
+    //                             2.5 s after each road boarding   sixth: kStepToCabin 1 s on)
+    //    111  kStepStartSpawner   1 s after driving resumed        the road spawner starts
+    //    457  kStepBoardingOpens  1 s after a passenger came up    the horn may stop the bus
+    //     10  kStepBoard          1 s after the bus stopped        p boards: card, greeting,
+    //                                                              kStepDriveOn 2.5 s later
+    //     12  kStepToCabin        1 s after the sixth boarding     the view turns to the cabin
+    //     -1  kStepCabinReady     1 s after the turn               the cabin takes touches
+    //      1  kStepCabinCard      1 s after the caller was tapped  p's card; 5 s later the next
+    //                                                              caller, or the end
+    //      2  kStepCallerGivesUp  p called three times unanswered  p sits back; 3 s later the
+    //                                                              next caller
+    static constexpr int kStepFirstGreeting = 1112;
+    static constexpr int kStepGreeting = 1111;
+    static constexpr int kStepDriveOn = 11;
+    static constexpr int kStepStartSpawner = 111;
+    static constexpr int kStepBoardingOpens = 457;
+    static constexpr int kStepBoard = 10;
+    static constexpr int kStepToCabin = 12;
+    static constexpr int kStepCabinReady = -1;
+    static constexpr int kStepCabinCard = 1;
+    static constexpr int kStepCallerGivesUp = 2;
 
     static eng::RefPtr<eng::Scene> createScene();
     // Null when init fails.
@@ -83,7 +115,7 @@ class GameBus : public GameScene {
     // The outside picture (child 500 of roadLayer), null when there is none.
     eng::Sprite* outside() const;
     // The horn's menu (the wheel's child with tag 0), null without a wheel.
-    eng::Node* hornMenu() const;
+    eng::Menu* hornMenu() const;
 
     // --- state; the subclass and tests read it directly ---
     int stage = 0;
@@ -120,6 +152,17 @@ class GameBus : public GameScene {
     int animalZ = 0;
 
   private:
+    // dashboardObjects, in order.
+    static constexpr int kRadio = 0, kTv = 1, kIndicator = 2;
+
+    // Shared by the files of the class.
+    static bool isKorean();
+    static int busIndex();   // buses outside 0..3 read the tables of the red bus
+    static bool guestSet();  // buses 0 and 3 carry the guest characters, 1 and 2 the house ones
+    static void stopOnBothEngines(int soundId);  // an id may come from either audio engine
+    static void resetSkeleton(eng::SkeletonNode* node);
+    static eng::RefPtr<eng::Action> after(float seconds, std::function<void()> fn);
+
     enum class Side { Left = 0, Right = 1 };
     struct Roadside {
         float vanishingX;

@@ -9,6 +9,7 @@
 
 #include "MyMenuItem.h"
 #include "PressedLook.h"
+#include "SelectCharacterScene.h"
 #include "TextTable.h"
 #include "ToastBox.h"
 #include "Util.h"
@@ -29,11 +30,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/store/SettingsStore.h"
 
-#if __has_include("SelectCharacterScene.h")
-#include "SelectCharacterScene.h"
-#define GAME_HAS_SELECTION_SCENE 1
-#endif
-
 namespace {
 
 constexpr const char* kCaptionFont = "font/BMJUA_ttf.ttf";
@@ -46,11 +42,7 @@ GameScene::SceneFactory& leaveSceneFactory() {
 
 eng::RefPtr<eng::Scene> makeLeaveScene() {
     if (auto& factory = leaveSceneFactory()) return factory();
-#ifdef GAME_HAS_SELECTION_SCENE
     return SelectCharacterScene::createScene();
-#else
-    return eng::Scene::create();
-#endif
 }
 
 eng::AudioEngine& audio() {
@@ -448,6 +440,7 @@ void GameScene::initEndingScene() {
     restart->runAction(eng::Sequence::create(
         {eng::DelayTime::create(3),
          eng::CallFuncN::create([this](eng::Node* n) { menuRestartEnableCallback(n); })}));
+    endingRestartItem_ = restart.get();
     auto restartMenu = eng::Menu::create({restart});
     restartMenu->setPosition(0, 0);
     ending->addChild(restartMenu, 2);
@@ -526,6 +519,7 @@ void GameScene::menuReStartCallback(eng::Ref* sender) {
         {eng::FadeIn::create(1), eng::DelayTime::create(0.5f), eng::CallFunc::create([this] {
              if (endingLayer_) endingLayer_->removeFromParentAndCleanup(true);
              endingLayer_ = nullptr;
+             endingRestartItem_ = nullptr;
              initOpeningScene(nullptr);
          })}));
 }

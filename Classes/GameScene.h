@@ -20,6 +20,7 @@
 
 namespace eng {
 class Menu;
+class MenuItem;
 class Sprite;
 }  // namespace eng
 
@@ -57,7 +58,7 @@ class GameScene : public eng::Layer, public ToastBoxDelegate {
     bool init() override;
 
     // --- opening and start of play ---
-    // Every caller passes null.
+    // node is not used (every caller passes null).
     void initOpeningScene(eng::Node* node);
     void menuEnableCallback(eng::Node* picture);
     void menuStartCallback(eng::Ref* sender);
@@ -84,6 +85,8 @@ class GameScene : public eng::Layer, public ToastBoxDelegate {
     void endingNarration();
     void menuRestartEnableCallback(eng::Node* item);
     void menuReStartCallback(eng::Ref* sender);
+    // The ending's full-window restart item while the ending shows, else null.
+    eng::MenuItem* endingRestartItem() const { return endingRestartItem_; }
 
     // --- pause, exit, back key ---
     void clickedButtonAtIndex(ToastBox* box, int index) override;
@@ -127,7 +130,8 @@ class GameScene : public eng::Layer, public ToastBoxDelegate {
 
   private:
     eng::Layer* replayLayer() const;
-    eng::Node* endingLayer_ = nullptr;  // while the ending shows
+    eng::Node* endingLayer_ = nullptr;            // while the ending shows
+    eng::MenuItem* endingRestartItem_ = nullptr;  // a child of endingLayer_
     // Exactly the scheduler targets the pause stopped, for the resume.
     std::vector<eng::Ref*> pausedTargets_;
 };

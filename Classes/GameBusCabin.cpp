@@ -1,0 +1,119 @@
+// GameBus, the cabin stage: the turn from the road, the seated passengers and their calls.
+#include <array>
+#include <cstdlib>
+
+#include "GameBus.h"
+#include "Util.h"
+#include "engine/action/Actions.h"
+#include "engine/base/StringFormat.h"
+#include "engine/scene/ColorLayer.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr std::array<const char*, 4> kColourWords{"red", "green", "blue", "yellow"};
+
+struct SeatSlot {
+    Vec2 fromTop;
+    int z;
+};
+
+}  // namespace
+
+void GameBus::makeCabinStage() {
+    if (weatherSoundId > 0) stopOnBothEngines(weatherSoundId);
+    const Util& state = util();
+    const float h = visibleSize.height;
+    const std::string colour = kColourWords[static_cast<std::size_t>(busIndex())];
+    const bool darkCabin = state.selectedTime == 1 || state.selectedWeather != 0;
+    auto cabin = Sprite::create(resourceFolder + "background/in/" + colour +
+                                (darkCabin ? "_back_night.jpg" : "_back_day.jpg"));
+    cabin->setPosition(visibleSize.width / 2, h / 2);
+    cabinLayer->addChild(cabin);
+
+    auto backSeats = Sprite::create(resourceFolder + "background/seat/" + colour + "_1.png");
+    backSeats->setPosition(512, h - 371);
+    cabin->addChild(backSeats, 1);
+    auto frontSeats = Sprite::create(resourceFolder + "background/seat/" + colour + "_2.png");
+    frontSeats->setPosition(512, h - 494);
+    cabin->addChild(frontSeats, 3);
+
+    std::vector<SeatSlot> slots{{{351, 181}, 0}, {{661, 181}, 0}, {{257, 317}, 2},
+                                {{755, 317}, 2}, {{171, 462}, 5}, {{834, 462}, 4}};
+    shuffle(slots);
+
+    const std::string base =
+        resourceFolder + "background/obj_character/" + (guestSet() ? "bus_kobble_2_" : "bus_2_");
+    for (int i = 0; i < kPassengerCount; ++i) {
+        const SeatSlot& slot = slots[static_cast<std::size_t>(i)];
+        auto passenger = makeSkeleton(base + static_cast<char>('a' + i));
+        passenger->setPosition(slot.fromTop.x, h - slot.fromTop.y);
+        passenger->setTag(kTagIdle);
+        passenger->setName(std::to_string(i));
+        cabin->addChild(passenger, slot.z);
+        passengers.push_back(passenger);
+        passenger->setAnimation(0, idleAnimation(), true);
+    }
+    shuffle(passengers);
+
+    runAction(after(5.0f, [this] { characterAnimation(); }));
+    touchReady = true;
+    const std::string narration =
+        resourceFolder + (isKorean() ? "sound/narr_2.mp3" : "sound/narr_2_en.mp3");
+    runAction(after(1.0f, [this, narration] { playNarration(narration); }));
+}
+
+void GameBus::changeToCabin() {
+    roadLayer->runAction(
+        Sequence::create({DelayTime::create(1.0f), CallFunc::create([this] { setInitCardLayer(); }),
+                          RemoveSelf::create()}));
+    auto veil = ColorLayer::create({0, 0, 0, 150}, visibleSize.width, visibleSize.height);
+    veil->setVisible(false);
+    addChild(veil, 999);
+    veil->runAction(Sequence::create(
+        {DelayTime::create(1.0f), Show::create(), FadeOut::create(2.0f), RemoveSelf::create()}));
+    stage += 1;
+    makeBg();
+    cabinLayer->runAction(
+        Sequence::create({DelayTime::create(1.0f), Place::create({0, 0}),
+                          CallFunc::create([this] { callBackWithNo(kStepCabinReady); })}));
+}
+
+bool GameBus::snowCast() const {
+    const int bus = util().selectedBus;
+    return (bus == 1 || bus == 2) && util().selectedWeather == 2;
+}
+
+std::string GameBus::idleAnimation() const {
+    return snowCast() ? "3" : "1";
+}
+
+void GameBus::characterAnimation() {
+    const int next = nextFreePassenger();
+    if (next < 0) return;
+    currentPassenger = next;
+    SkeletonNode* p = currentPassengerNode();
+    resetSkeleton(p);
+    p->setAnimation(2, snowCast() ? "4" : "2", true);
+    p->setTag(kTagTouchable);
+    const int n = std::atoi(p->getName().c_str());
+    p->setCompletionListener([this, p, n](int track) {
+        if (track != 2 || isPaused) return;
+        const TrackEntry* entry = p->getCurrent(2);
+        if (!entry || entry->animationEnd() <= 0) return;
+        const int loops = static_cast<int>(entry->trackTime() / entry->animationEnd());
+        if (loops >= 3)
+            callBackWithNo(kStepCallerGivesUp);
+        else
+            narrationId = playCallerVoice(n + 1);
+    });
+    narrationId = playCallerVoice(n + 1);
+}
+
+int GameBus::playCallerVoice(int number) {
+    const std::string path =
+        guestSet() ? eng::format("sound/eff_common_game2_%d.mp3", number)
+                   : eng::format("%ssound/snd_2_%d.mp3", resourceFolder.c_str(), number);
+    return playSound(path);
+}
