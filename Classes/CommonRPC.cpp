@@ -28,6 +28,11 @@ std::string& contentServerSetting() {
     return value;
 }
 
+CommonRPC::Transport& transportSetting() {
+    static CommonRPC::Transport value;
+    return value;
+}
+
 std::unique_ptr<CommonRPC>& sharedCommonRpc() {
     static std::unique_ptr<CommonRPC> holder;
     return holder;
@@ -148,6 +153,10 @@ void CommonRPC::setContentServer(const std::string& baseUrl) {
     contentServerSetting() = withoutTrailingSlash(baseUrl);
 }
 
+void CommonRPC::setTransport(Transport transport) {
+    transportSetting() = std::move(transport);
+}
+
 std::string CommonRPC::rpcServer() {
     return rpcServerSetting().empty() ? kDefaultServer : rpcServerSetting();
 }
@@ -171,7 +180,11 @@ void CommonRPC::send(bool post, const std::string& url, std::string body, Handle
             if (alive.lock()) (this->*handler)(client, response);
         });
     }
-    eng::HttpClient::shared()->send(std::move(request));
+    if (const Transport& transport = transportSetting()) {
+        transport(std::move(request));
+    } else {
+        eng::HttpClient::shared()->send(std::move(request));
+    }
 }
 
 void CommonRPC::report(bool result) {

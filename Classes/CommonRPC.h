@@ -14,6 +14,8 @@
 
 #include "MyDownloader.h"
 #include "MyDownloaderDelegate.h"
+#include "engine/base/Ref.h"
+#include "engine/net/HttpRequest.h"
 
 namespace eng {
 class HttpClient;
@@ -54,6 +56,10 @@ class CommonRPC : public MyDownloaderDelegate {
     static void setContentServer(const std::string& baseUrl);
     static std::string rpcServer();
     static std::string contentServer();
+    // Where the requests go: the engine's HTTP client unless replaced (fuzzing answers
+    // them itself, without a network). An empty function puts the client back.
+    using Transport = std::function<void(eng::RefPtr<eng::HttpRequest>)>;
+    static void setTransport(Transport transport);
 
     CommonRPC();
     ~CommonRPC() override;

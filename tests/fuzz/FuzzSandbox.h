@@ -1,8 +1,10 @@
 // Shared by the fuzz targets: a scratch folder (in memory when /dev/shm exists) that
-// becomes the writable path and holds the settings store, and a check that aborts.
+// becomes the writable path and holds the settings store, a cap on the size of any file
+// the process writes, and a check that aborts.
 #pragma once
 
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -41,6 +43,13 @@ inline const std::filesystem::path& sandbox() {
 
 inline std::string writablePath() {
     return (sandbox() / "writable").string() + "/";
+}
+
+// No file of the process may grow past `bytes`: a write beyond it raises SIGXFSZ, which
+// the fuzzer reports as a finding instead of filling the disk.
+inline bool limitFileSize(rlim_t bytes) {
+    rlimit limit{bytes, bytes};
+    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
 // A broken property is a finding, like a crash.
