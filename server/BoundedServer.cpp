@@ -49,7 +49,8 @@ void addressOf(int fd, bool peer, std::string& ip, int& port) {
 
 }  // namespace
 
-// A fixed set of workers taking connections in arrival order; counts those waiting.
+// A fixed set of workers taking connections in arrival order; counts the connections that
+// wait with no worker free for them.
 class BoundedServer::Pool final : public httplib::TaskQueue {
   public:
     explicit Pool(BoundedServer& server) : server_(server) {
@@ -62,7 +63,7 @@ class BoundedServer::Pool final : public httplib::TaskQueue {
             std::lock_guard lock(mutex_);
             if (!shutdown_ && jobs_.size() < server_.limits_.queued) {
                 jobs_.push_back(std::move(fn));
-                server_.waiting_ = jobs_.size();
+                updateWaiting();
                 ready_.notify_one();
                 return;
             }
@@ -83,16 +84,22 @@ class BoundedServer::Pool final : public httplib::TaskQueue {
     }
 
   private:
+    // Connections no idle worker is about to take; under the lock.
+    void updateWaiting() { server_.waiting_ = jobs_.size() > idle_ ? jobs_.size() - idle_ : 0; }
+
     void run() {
         for (;;) {
             std::function<void()> fn;
             {
                 std::unique_lock lock(mutex_);
+                ++idle_;
+                updateWaiting();
                 ready_.wait(lock, [this] { return shutdown_ || !jobs_.empty(); });
+                --idle_;
                 if (jobs_.empty()) return;
                 fn = std::move(jobs_.front());
                 jobs_.pop_front();
-                server_.waiting_ = jobs_.size();
+                updateWaiting();
             }
             fn();
         }
@@ -101,6 +108,7 @@ class BoundedServer::Pool final : public httplib::TaskQueue {
     BoundedServer& server_;
     std::vector<std::thread> threads_;
     std::deque<std::function<void()>> jobs_;
+    std::size_t idle_ = 0;  // workers waiting for a connection
     bool shutdown_ = false;
     std::mutex mutex_;
     std::condition_variable ready_;
