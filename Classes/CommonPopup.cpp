@@ -5,6 +5,7 @@
 #include "GameFonts.h"
 #include "MyMenuItem.h"
 #include "ScaleMenuItem.h"
+#include "SettingsKeys.h"
 #include "Util.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/ColorLayer.h"
@@ -96,7 +97,8 @@ void CommonPopup::setRPCExceptionUI() {
 
 void CommonPopup::build(const Look& look) {
     makeBlockMenu();
-    const bool korean = eng::SettingsStore::shared().getIntegerForKey("is_korean", 0) == 1;
+    const bool korean =
+        eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
     const std::string dir = look.directory;
     const eng::Size win = eng::SceneManager::shared().getWinSize();
 

@@ -3,6 +3,7 @@
 #include "AdAppPopup.h"
 #include "CommonPopup.h"
 #include "CommonRPC.h"
+#include "SettingsKeys.h"
 #include "Util.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/StringFormat.h"
@@ -56,7 +57,7 @@ void EventAppPopup::sleepFirstEvent() {
     Util* util = Util::getInstance();
     if (util->eventList.empty()) return;
     const EventInfo& event = util->eventList.front();
-    const std::string key = eng::format("event_%s_%f", event.tbl_key.c_str(), event.fix_date);
+    const std::string key = SettingsKeys::eventWakeTime(event.tbl_key, event.fix_date);
     auto& settings = eng::SettingsStore::shared();
     settings.setDoubleForKey(key, util->serverTime + event.interval);
     settings.flush();

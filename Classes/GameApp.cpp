@@ -2,7 +2,7 @@
 
 #include "LogoScene.h"
 #include "MainScene.h"
-
+#include "SettingsKeys.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MusicEngine.h"
 #include "engine/platform/HostBridge.h"
@@ -45,8 +45,8 @@ bool GameApp::applicationDidFinishLaunching() {
     sceneManager.setDisplayStats(false);
 
     auto& settings = eng::SettingsStore::shared();
-    if (settings.getIntegerForKey("is_korean", -1) == -1) {
-        settings.setIntegerForKey("is_korean",
+    if (settings.getIntegerForKey(SettingsKeys::kIsKorean, -1) == -1) {
+        settings.setIntegerForKey(SettingsKeys::kIsKorean,
                                   getCurrentLanguage() == eng::LanguageType::Korean ? 1 : 0);
         settings.flush();
     }

@@ -8,7 +8,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MusicEngine.h"
 #include "engine/media/SpriteFrameCache.h"
-#include "engine/store/SettingsStore.h"
 
 using namespace eng;
 
@@ -17,10 +16,6 @@ namespace {
 std::optional<unsigned> g_fixedRideSeed;
 
 }  // namespace
-
-bool GameBus::isKorean() {
-    return SettingsStore::shared().getIntegerForKey("is_korean") == 1;
-}
 
 // A sound id may have been started on either audio engine.
 void GameBus::stopOnBothEngines(int id) {

@@ -156,7 +156,6 @@ class GameBus : public GameScene {
     static constexpr int kRadio = 0, kTv = 1, kIndicator = 2;
 
     // Shared by the files of the class.
-    static bool isKorean();
     static int busIndex();   // buses outside 0..3 read the tables of the red bus
     static bool guestSet();  // buses 0 and 3 carry the guest characters, 1 and 2 the house ones
     static void stopOnBothEngines(int soundId);  // an id may come from either audio engine

@@ -43,14 +43,12 @@ void GameBus::gameBegin() {
     soundIds.push_back(weatherSoundId);
 }
 
-// Narrations and voices live in a language folder of their own.
 void GameBus::playGreeting() {
     static constexpr std::array<const char*, 4> kGreetings{"%snarr_game1_mugo_%d.mp3",
                                                            "%ssnd_hoki_%d.mp3", "%ssnd_bimo_%d.mp3",
                                                            "%snarr_game1_nelu_%d.mp3"};
-    const std::string path =
-        eng::format(kGreetings[static_cast<std::size_t>(busIndex())],
-                    (isKorean() ? "sound/kr/" : "sound/en/"), std::rand() % 3 + 1);
+    const std::string path = eng::format(kGreetings[static_cast<std::size_t>(busIndex())],
+                                         narrationFolder().c_str(), std::rand() % 3 + 1);
     soundIds.push_back(playSound(path));
 }
 

@@ -10,6 +10,7 @@
 #include "MyMenuItem.h"
 #include "PressedLook.h"
 #include "SelectCharacterScene.h"
+#include "SettingsKeys.h"
 #include "TextTable.h"
 #include "ToastBox.h"
 #include "Util.h"
@@ -108,7 +109,7 @@ GameScene::GameScene() = default;
 GameScene::~GameScene() = default;
 
 bool GameScene::isKorean() const {
-    return eng::SettingsStore::shared().getIntegerForKey("is_korean", 0) == 1;
+    return eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
 }
 
 std::string GameScene::narrationFolder() const {

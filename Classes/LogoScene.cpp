@@ -2,6 +2,7 @@
 
 #include "MainScene.h"
 #include "PrivacyPopupScene.h"
+#include "SettingsKeys.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -40,7 +41,7 @@ bool LogoScene::init() {
     addChild(splash);
 
     // The language as it stands when the splash is built.
-    const int korean = eng::SettingsStore::shared().getIntegerForKey("is_korean", -1);
+    const int korean = eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, -1);
     runAction(eng::Sequence::create({
         eng::DelayTime::create(1.5f),
         eng::CallFunc::create([korean] {
@@ -54,7 +55,7 @@ bool LogoScene::init() {
         eng::DelayTime::create(4.0f),
         eng::CallFunc::create([] {
             const bool accepted =
-                eng::SettingsStore::shared().getBoolForKey("isCheckPrivacy", false);
+                eng::SettingsStore::shared().getBoolForKey(SettingsKeys::kIsCheckPrivacy, false);
             eng::SceneManager::shared().replaceScene(accepted ? MainScene::createScene()
                                                               : PrivacyPopupScene::createScene());
         }),

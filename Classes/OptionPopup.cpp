@@ -5,6 +5,7 @@
 #include "CommonPopup.h"
 #include "GameFonts.h"
 #include "ScaleMenuItem.h"
+#include "SettingsKeys.h"
 #include "Util.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/ColorLayer.h"
@@ -87,7 +88,8 @@ void OptionPopup::createCloseButton() {
 }
 
 void OptionPopup::addEntry(int index, float x) {
-    const bool korean = eng::SettingsStore::shared().getIntegerForKey("is_korean", 0) == 1;
+    const bool korean =
+        eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
     std::string icon;
     std::string text;
     if (index == kLanguageEntry) {

@@ -1,5 +1,6 @@
 #include "Parameter.h"
 
+#include "SettingsKeys.h"
 #include "engine/base/Log.h"
 #include "engine/store/SettingsStore.h"
 
@@ -54,7 +55,8 @@ std::string Parameter::encode(const std::string& text) {
 }
 
 std::string Parameter::makeParameters() const {
-    const bool korean = eng::SettingsStore::shared().getIntegerForKey("is_korean", 0) == 1;
+    const bool korean =
+        eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
     std::string text;
     for (const auto& [key, value] : data_) {
         text += encode(key);

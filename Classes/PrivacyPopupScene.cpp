@@ -4,6 +4,7 @@
 
 #include "GameFonts.h"
 #include "MainScene.h"
+#include "SettingsKeys.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -29,7 +30,7 @@ std::string picture(const char* name) {
 
 // The consent is built in Korean only for a stored 1; anything else is English.
 bool isKoreanBuild() {
-    return eng::SettingsStore::shared().getIntegerForKey("is_korean", -1) == 1;
+    return eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, -1) == 1;
 }
 
 eng::RefPtr<eng::Label> makeLabel(const char* text, float size, eng::TextHAlign align) {
@@ -220,7 +221,8 @@ bool PrivacyPopupScene::isCheckEnable() {
 }
 
 void PrivacyPopupScene::clickViewBox(int tag) {
-    const bool korean = eng::SettingsStore::shared().getIntegerForKey("is_korean", 0) == 1;
+    const bool korean =
+        eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
     std::string path = korean ? "/policy/kr/" : "/policy/en/";
     if (tag == kTermsViewTag)
         path += "service/";
@@ -238,7 +240,7 @@ void PrivacyPopupScene::clickAcceptButton() {
     if (menu) menu->setEnabled(false);
 
     auto& settings = eng::SettingsStore::shared();
-    settings.setBoolForKey("isCheckPrivacy", true);
+    settings.setBoolForKey(SettingsKeys::kIsCheckPrivacy, true);
     settings.flush();
 
     auto cover = eng::ColorLayer::create({0, 0, 0, 255}, 1280, 720);

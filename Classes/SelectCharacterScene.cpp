@@ -7,6 +7,7 @@
 #include "GameBus.h"
 #include "MainScene.h"
 #include "MyMenuItem.h"
+#include "SettingsKeys.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -132,7 +133,8 @@ void SelectCharacterScene::makeBG() {
     auto narration = eng::Sequence::create({
         eng::DelayTime::create(3.0f),
         eng::CallFunc::create([this] {
-            const bool korean = eng::SettingsStore::shared().getIntegerForKey("is_korean", 0) == 1;
+            const bool korean =
+                eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
             soundIds.push_back(
                 playEffect(korean ? "sound/kr/narr_choice.mp3" : "sound/en/narr_choice.mp3"));
         }),

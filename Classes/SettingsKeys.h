@@ -1,0 +1,41 @@
+// Every key the game keeps in the engine's settings store, with what its value means. Each
+// read passes its own default where it reads, as the defaults differ on purpose (the
+// language reads -1 where the first start must be told apart, 0 in the scenes, 1 where the
+// request language is chosen). Depends on engine/base. Pure: any thread.
+#pragma once
+
+#include <string>
+
+#include "engine/base/StringFormat.h"
+
+namespace SettingsKeys {
+
+// int: 1 Korean texts and voices, 0 English, -1 (unset) not decided yet. Written on the
+// first start from the device language and by the main menu's language switch.
+inline constexpr const char* kIsKorean = "is_korean";
+// bool, default true: the sound switch, loaded into Util::soundEnabled.
+inline constexpr const char* kIsBackSound = "isBackSound";
+// bool, default false: loaded into Util::gameAutoPlay, which the bus game consults when a
+// ride ends.
+inline constexpr const char* kIsGameAutoPlay = "isGameAutoPlay";
+// bool, default false: the terms and the privacy policy were accepted (consent scene).
+inline constexpr const char* kIsCheckPrivacy = "isCheckPrivacy";
+// int, default -1: index in Util::popupList of the next cross-promotion popup.
+inline constexpr const char* kPopupIndex = "popup_index";
+// double, default 0: server time (ms) at which the last cross-promotion popup was shown.
+inline constexpr const char* kIntervalPopupTime = "interval_popup_time";
+// double: the popup configuration time last seen (-1 in the first read of
+// Util::savePopupInfo, 0 otherwise).
+inline constexpr const char* kPopupSettingTime = "popup_setting_time";
+// string, default "0": the version of the certificate bundle in the writable folder.
+inline constexpr const char* kCurrentSslVersion = "current_ssl_version";
+
+// double, default 0: the server time (ms) before which the event popup of one event (its
+// table key and fixed date) stays away.
+inline std::string eventWakeTime(const std::string& tblKey, double fixDate) {
+    return eng::format("event_%s_%f", tblKey.c_str(), fixDate);
+}
+// bool, true once the picture of that file name has been downloaded: the key is the
+// picture's file name itself (Util::getImageName).
+
+}  // namespace SettingsKeys
