@@ -8,7 +8,6 @@
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/media/Files.h"
-#include "engine/platform/HostBridge.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
@@ -153,9 +152,9 @@ void AdAppPopup::moveAppStore(const std::string& storeId) {
     Util* util = Util::getInstance();
     CommonRPC::getInstance()->setUserAction("click", util->getPackageID(), "android",
                                             util->getLanguage(), 0, 0, 0, 1, reportId_);
-    // The store page covers the game; the scene manager stays paused until the app is
-    // back in the foreground (the application resumes it).
-    eng::SceneManager::shared().pause();
-    util->move_app(storeId);
+    // The store page covers the game: the scene manager stays paused until the app is back
+    // in the foreground (the application resumes it). Only a page that really opened is
+    // followed by that return, so nothing else may pause.
+    util->move_app(storeId, [] { eng::SceneManager::shared().pause(); });
     removeFromParentAndCleanup(true);
 }

@@ -21,7 +21,6 @@
 #include "engine/media/AnimationCache.h"
 #include "engine/media/Files.h"
 #include "engine/media/SpriteFrameCache.h"
-#include "engine/platform/HostBridge.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/SceneManager.h"
@@ -344,7 +343,7 @@ void MainScene::callbackHeaderButtons(eng::Ref* sender) {
                                                     util->moreInfo.package);
             break;
         case kYoutubeTag:
-            eng::HostBridge::shared().moveYoutube(util->youtubeInfo.link);
+            util->moveYoutube(util->youtubeInfo.link);
             break;
         case kSetupTag: {
             auto popup = eng::make<OptionPopup>(OptionPopup::FIVE,

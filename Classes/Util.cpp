@@ -3,6 +3,7 @@
 #include <climits>
 #include <memory>
 
+#include "ParentalGate.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
@@ -123,22 +124,43 @@ std::string Util::getPackageID() {
     return eng::HostBridge::shared().getPackageID();
 }
 
-void Util::move_app(std::string target) {
-    eng::HostBridge::shared().moveAppStore(target);
+namespace {
+
+// Every way out of the game: asked for once the gate has been passed.
+void leave(std::function<bool(eng::HostBridge&)> open, Util::PageOpened opened) {
+    ParentalGate::ask([open = std::move(open), opened = std::move(opened)] {
+        if (open(eng::HostBridge::shared()) && opened) opened();
+    });
 }
 
-void Util::openNativeWebView(std::string address) {
-    eng::HostBridge::shared().showWebView(address);
+}  // namespace
+
+void Util::move_app(std::string target, PageOpened opened) {
+    leave([target](eng::HostBridge& host) { return host.moveAppStore(target); }, std::move(opened));
 }
 
-void Util::moveEventWebView(std::string address) {
-    eng::HostBridge::shared().moveWebView(address);
+void Util::openNativeWebView(std::string address, PageOpened opened) {
+    leave([address](eng::HostBridge& host) { return host.showWebView(address); },
+          std::move(opened));
+}
+
+void Util::moveEventWebView(std::string address, PageOpened opened) {
+    leave([address](eng::HostBridge& host) { return host.moveWebView(address); },
+          std::move(opened));
+}
+
+void Util::moveYoutube(std::string address, PageOpened opened) {
+    leave([address](eng::HostBridge& host) { return host.moveYoutube(address); },
+          std::move(opened));
 }
 
 void Util::updateApp() {
-    eng::HostBridge::shared().forceUpdateApp();
-    // Whether or not the host could open the page, the app ends: settings made durable,
-    // then the loop that runs the scenes closes it with exit status 0.
-    eng::SettingsStore::shared().flush();
-    eng::SceneManager::shared().end();
+    ParentalGate::ask([] { eng::HostBridge::shared().forceUpdateApp(); },
+                      [] {
+                          // Whatever came of the gate and the page, the app ends: settings
+                          // made durable, then the loop that runs the scenes closes it with
+                          // exit status 0.
+                          eng::SettingsStore::shared().flush();
+                          eng::SceneManager::shared().end();
+                      });
 }

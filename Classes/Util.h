@@ -1,10 +1,12 @@
 // The player state every scene shares for the life of the process: settings loaded from
 // the settings store, the ride chosen in the selection scene, the values of the server's
 // init data, the open toast box, the cross-promotion popup rotation, and the calls into
-// the host activity (through eng::HostBridge). Scenes read and write the members
-// directly. Depends on engine/store, engine/platform. Main thread only; no locking.
+// the host activity (through eng::HostBridge, behind ParentalGate). Scenes read and
+// write the members directly. Depends on engine/store, engine/platform, ParentalGate. Main thread
+// only; no locking.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,11 +60,18 @@ class Util {
     // unknown version never forces an update the host could not perform.
     int getVersionCode();
     std::string getPackageID();  // empty when the host cannot tell
-    void move_app(std::string target);
-    void openNativeWebView(std::string address);
-    void moveEventWebView(std::string address);
-    // Opens the app's own store page, then, whether or not the host could, flushes the
-    // settings and asks the scene manager to end the app.
+    // Every call that leaves the game for a page, a store or a video goes through the
+    // grown-ups' gate (ParentalGate) first and returns at once; the page is asked for once
+    // the gate has been passed. `opened` runs only when the host then reports the page
+    // really open (never after a close or a wrong answer, nor when nothing opened).
+    using PageOpened = std::function<void()>;
+    void move_app(std::string target, PageOpened opened = {});
+    void openNativeWebView(std::string address, PageOpened opened = {});
+    void moveEventWebView(std::string address, PageOpened opened = {});
+    void moveYoutube(std::string address, PageOpened opened = {});
+    // Opens the app's own store page through the gate, then, whether or not it was passed
+    // and the host could open the page, flushes the settings and asks the scene manager to
+    // end the app.
     void updateApp();
 
     // --- members, in the order scenes know them ---

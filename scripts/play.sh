@@ -2,7 +2,8 @@
 # Plays the game from the release build: starts the development server on loopback with
 # the demo configuration (stopped again on exit), then the game in a window where there is
 # a display; with no display, one headless autoplayed ride whose screenshots and a short
-# video land in out/demo/. Arguments go to busride.
+# video land in out/demo/ (the scripted child also shows the grown-ups' gate once in each
+# language). Arguments go to busride.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bin="${BUSRIDE_BUILD_DIR:-$top/build/release}"
@@ -48,7 +49,7 @@ out="$top/out/demo"
 rm -rf "$out"
 mkdir -p "$out/screenshots"
 echo "no display: one headless autoplayed ride (a few minutes in software drawing)"
-"$game" --headless --fast --autoplay --rides 1 --data-dir "$work/data" --server "$url" \
+"$game" --headless --fast --autoplay --gate-tour --rides 1 --data-dir "$work/data" --server "$url" \
   --screenshots "$out/screenshots" "$@" 2>"$out/game.log"
 if command -v ffmpeg >/dev/null; then
   # Each moment for 1.5 s, in the order the ride reached them.

@@ -10,6 +10,7 @@
 #include "GameBus.h"
 #include "LogoScene.h"
 #include "MainScene.h"
+#include "ParentalGate.h"
 #include "PrivacyPopupScene.h"
 #include "ScreenshotRecorder.h"
 #include "SelectCharacterScene.h"
@@ -21,6 +22,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/skeleton/SkeletonNode.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/testing/Harness.h"
 
 namespace {
@@ -179,6 +181,10 @@ void Autoplay::afterFrame(double now) {
             moment("scene other", "other", 0.5);
         }
     }
+    if (ParentalGate* gate = ParentalGate::current()) {
+        playGate(gate);
+        return;
+    }
     switch (scene_) {
         case Scene::Consent:
             playConsent(static_cast<PrivacyPopupScene*>(layer));
@@ -197,8 +203,26 @@ void Autoplay::afterFrame(double now) {
     }
 }
 
+void Autoplay::playGate(ParentalGate* gate) {
+    if (busy()) return;
+    if (gate != gateSeen_) {
+        gateSeen_ = gate;
+        const bool korean = eng::SettingsStore::shared().getIntegerForKey("is_korean", 0) == 1;
+        moment("the grown-ups' gate", korean ? "gate-ko" : "gate-en", 0.6);
+        wait(1.5);
+        return;
+    }
+    eng::Node* panel = gate->getChildByTag(0)->getChildByTag(ParentalGate::kPanelTag);
+    auto* menu = dynamic_cast<eng::Menu*>(
+        findNode(panel, [](eng::Node& n) { return dynamic_cast<eng::Menu*>(&n) != nullptr; }));
+    if (menu && tapNode(menu->getChildByTag(ParentalGate::kCloseTag))) {
+        moment("closes the grown-ups' gate", "", 0);
+        wait(1.0);
+    }
+}
+
 void Autoplay::playConsent(PrivacyPopupScene* consent) {
-    if (busy() || now_ - sceneSince_ < 1.5) return;
+    if (busy() || now_ - sceneSince_ < 1.5 || tourConsent(consent)) return;
     eng::Node* panel = consent->getChildByTag(PrivacyPopupScene::kPanelTag);
     auto* menu = dynamic_cast<eng::Menu*>(
         findNode(panel, [](eng::Node& n) { return dynamic_cast<eng::Menu*>(&n) != nullptr; }));
@@ -239,6 +263,7 @@ void Autoplay::playMain(MainScene* menu) {
         quietSince_ = lastMoment_ = now_;
         return;
     }
+    if (tourPopups(menu)) return;
     // The topmost popup, and forget those that are gone (a new one may reuse an address).
     eng::Node* top = nullptr;
     std::set<const eng::Node*> present;
@@ -268,7 +293,7 @@ void Autoplay::playMain(MainScene* menu) {
         findNode(menu, [](eng::Node& n) { return n.getName() == "start" && n.isVisible(); });
     // The header shows once the init answer has been taken.
     eng::Node* header = start ? start->getParent() : nullptr;
-    if (!header || !header->getChildByTag(MainScene::kSetupTag)) return;
+    if (!header || !header->getChildByTag(MainScene::kSetupTag) || tourSettings(header)) return;
     if (isPressable(dynamic_cast<eng::MenuItem*>(start)) && tapNode(start)) {
         startTapped_ = true;
         moment("taps the start bar", "main-menu", 0);

@@ -4,7 +4,8 @@
 // service popup with its own button, starts the ride, picks the requested (or a random)
 // bus, taps the opening, sounds the horn whenever the boarding sign shows and now and then
 // plays with the controls, taps the calling passenger in the cabin and restarts from the
-// ending until the rides are done, then ends the app. Each moment goes to the log
+// ending until the rides are done, then ends the app. It never passes the grown-ups' gate:
+// whenever one shows, it looks at it and closes it. Each moment goes to the log
 // ("autoplay: ...") and, with a recorder, to a screenshot.
 // Depends on engine/scene, engine/input (queued touches), the game's scene classes.
 // Main thread only.
@@ -21,6 +22,7 @@
 class ScreenshotRecorder;
 class GameBus;
 class MainScene;
+class ParentalGate;
 class PrivacyPopupScene;
 class SelectCharacterScene;
 namespace eng {
@@ -35,6 +37,9 @@ class Autoplay {
         unsigned seed = 0;
         // Virtual seconds without any new moment before the child gives up.
         double patience = 120;
+        // Shows the grown-ups' gate once in each language: at the consent's terms link,
+        // then, after switching the language in the settings, at their privacy entry.
+        bool gateTour = false;
     };
 
     Autoplay(Options options, ScreenshotRecorder* recorder);
@@ -61,6 +66,11 @@ class Autoplay {
     bool busy() const { return !gesture_.empty() || now_ < readyAt_; }
     void wait(double seconds) { readyAt_ = now_ + seconds; }
 
+    void playGate(ParentalGate* gate);
+    // The gate tour's steps (AutoplayGateTour.cpp); true when the tour took the frame.
+    bool tourConsent(PrivacyPopupScene* consent);
+    bool tourPopups(MainScene* menu);      // the settings and the language question it opened
+    bool tourSettings(eng::Node* header);  // opens the settings once the menu is quiet
     void playConsent(PrivacyPopupScene* consent);
     void playMain(MainScene* menu);
     void playSelection(SelectCharacterScene* selection);
@@ -83,6 +93,14 @@ class Autoplay {
     bool failed_ = false;
     bool ending_ = false;
 
+    const ParentalGate* gateSeen_ = nullptr;
+    struct GateTour {
+        bool consentShown = false;
+        bool languageAsked = false;
+        bool languageSwitched = false;
+        bool settingsShown = false;
+        bool done = false;
+    } tour_;
     bool consentTicked_ = false;
     // main menu
     std::set<const eng::Node*> popupsSeen_;

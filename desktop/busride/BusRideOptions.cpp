@@ -45,6 +45,8 @@ BusRideParse BusRideOptions::parse(const std::vector<std::string>& args) {
             {"--autoplay", &BusRideOptions::autoplay},
             {"--fullscreen", &BusRideOptions::fullscreen},
             {"--mute", &BusRideOptions::mute},
+            {"--no-parental-gate", &BusRideOptions::noParentalGate},
+            {"--gate-tour", &BusRideOptions::gateTour},
         };
         bool flag = false;
         for (const auto& [name, member] : kFlags) {
@@ -98,6 +100,8 @@ BusRideParse BusRideOptions::parse(const std::vector<std::string>& args) {
         }
     }
     if (o.fast && !o.headless) return fail("--fast runs on virtual time and needs --headless");
+    if (o.gateTour && !o.autoplay)
+        return fail("--gate-tour is the scripted child's; add --autoplay");
     if (o.headless && o.fullscreen) return fail("--fullscreen needs a window (not --headless)");
     if (o.content.empty()) o.content = o.server;
     return BusRideParse{o, ""};
@@ -118,9 +122,14 @@ const char* BusRideOptions::usage() {
            "  --bus 0..3          the bus (0 red, 1 green, 2 blue, 3 yellow)\n"
            "  --weather sunny|rain|snow, --time day|night   instead of the game's draw\n"
            "  --screenshots DIR   the autoplay saves a PNG at each moment of the ride\n"
+           "  --gate-tour         the autoplay also shows the grown-ups' gate, once in each\n"
+           "                      language (it switches the language in the settings)\n"
            "  --window WxH        window size in pixels (default 1024x614)\n"
            "  --fullscreen        start in fullscreen (F11 toggles)\n"
            "  --mute              store the sound switch off\n"
+           "  --no-parental-gate  open pages, stores and videos without the grown-ups'\n"
+           "                      question (this run; the setting parental_gate=false\n"
+           "                      turns it off for good)\n"
            "  --help              this list\n"
            "In a window: mouse = finger, Escape/Backspace = back, F11 fullscreen,\n"
            "F12 screenshot into the data directory.\n"

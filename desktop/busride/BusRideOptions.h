@@ -29,6 +29,8 @@ struct BusRideOptions {
     int height = 614;
     bool fullscreen = false;
     bool mute = false;
+    bool noParentalGate = false;  // this run opens pages without asking a grown-up
+    bool gateTour = false;        // the autoplay shows the gate once in each language
     bool help = false;
 
     // The arguments after the program name.

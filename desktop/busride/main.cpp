@@ -16,6 +16,7 @@
 #include "CommonRPC.h"
 #include "GameApp.h"
 #include "MainScene.h"
+#include "ParentalGate.h"
 #include "QuietHostBridge.h"
 #include "RideChoices.h"
 #include "ScreenshotRecorder.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
     CommonRPC::setContentServer(o.content);
     if (!o.policy.empty()) MainScene::setPolicySite(o.policy);
 
+    if (o.noParentalGate) ParentalGate::setSwitchedOff(true);
     if (o.mute) {
         eng::SettingsStore::shared().setBoolForKey("isBackSound", false);
         eng::SettingsStore::shared().flush();
@@ -181,6 +183,7 @@ int main(int argc, char** argv) {
                     a.rides = o.rides;
                     a.bus = o.bus;
                     a.seed = std::random_device{}();
+                    a.gateTour = o.gateTour;
                     autoplay = std::make_unique<Autoplay>(a, recorder.get());
                 }
                 if (o.fullscreen) loop.setFullscreen(true);

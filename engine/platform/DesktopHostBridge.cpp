@@ -4,15 +4,12 @@
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 #include "engine/base/Log.h"
 
@@ -63,24 +60,24 @@ std::string DesktopHostBridge::getPackageID() {
     return packageId_;
 }
 
-void DesktopHostBridge::showWebView(const std::string& url) {
-    openUrl(url);
+bool DesktopHostBridge::showWebView(const std::string& url) {
+    return openUrl(url);
 }
 
-void DesktopHostBridge::moveWebView(const std::string& url) {
-    openUrl(url);
+bool DesktopHostBridge::moveWebView(const std::string& url) {
+    return openUrl(url);
 }
 
-void DesktopHostBridge::moveAppStore(const std::string& storeId) {
-    openUrl(storeSearchUrl_ + percentEncoded(storeId));
+bool DesktopHostBridge::moveAppStore(const std::string& storeId) {
+    return openUrl(storeSearchUrl_ + percentEncoded(storeId));
 }
 
-void DesktopHostBridge::moveYoutube(const std::string& url) {
-    openUrl(url);
+bool DesktopHostBridge::moveYoutube(const std::string& url) {
+    return openUrl(url);
 }
 
-void DesktopHostBridge::forceUpdateApp() {
-    moveAppStore(packageId_);
+bool DesktopHostBridge::forceUpdateApp() {
+    return moveAppStore(packageId_);
 }
 
 bool DesktopHostBridge::isWebAddress(std::string_view url) {
@@ -111,12 +108,7 @@ bool DesktopHostBridge::openUrl(const std::string& url) {
         log("DesktopHostBridge: cannot start %s: %s", program.c_str(), std::strerror(rc));
         return false;
     }
-    // Reaped off the main thread: a browser may outlive the opener for long.
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    reaper_.watch(pid);
     return true;
 }
 

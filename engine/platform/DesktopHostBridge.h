@@ -1,15 +1,17 @@
 // The host bridge of desktop builds. Web, video and store pages open in the user's
 // browser through an opener program (xdg-open unless $ENG_URL_OPENER or setOpenerProgram
 // names another) started with an argument vector, never a shell, and only for http and
-// https addresses. Network state comes from the system's interfaces; package id and
-// version code from the build (ENG_PACKAGE_ID, ENG_VERSION_CODE) unless set at run time.
-// Depends on engine/base (Log), POSIX. Main thread only.
+// https addresses; a page counts as opened when the opener started. Openers are reaped by
+// a thread the bridge owns (joined when it goes). Network state comes from the system's interfaces;
+// package id and version code from the build (ENG_PACKAGE_ID, ENG_VERSION_CODE) unless set at run
+// time. Depends on engine/base (Log), POSIX. Main thread only.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/ChildReaper.h"
 #include "engine/platform/HostBridge.h"
 
 namespace eng {
@@ -34,13 +36,13 @@ class DesktopHostBridge : public HostBridge {
     bool isNetworkConnected() override;
     int getVersionCode(int fallback) override;
     std::string getPackageID() override;
-    void showWebView(const std::string& url) override;
-    void moveWebView(const std::string& url) override;
+    bool showWebView(const std::string& url) override;
+    bool moveWebView(const std::string& url) override;
     // Opens the store search page for the id (see setStoreSearchUrl).
-    void moveAppStore(const std::string& storeId) override;
-    void moveYoutube(const std::string& url) override;
+    bool moveAppStore(const std::string& storeId) override;
+    bool moveYoutube(const std::string& url) override;
     // Opens the store page of getPackageID().
-    void forceUpdateApp() override;
+    bool forceUpdateApp() override;
 
     void setPackageID(std::string packageId) { packageId_ = std::move(packageId); }
     void setVersionCode(int versionCode) { versionCode_ = versionCode; }
@@ -54,6 +56,8 @@ class DesktopHostBridge : public HostBridge {
     // Starts the opener with the address as its one argument and returns at once; false
     // (with a log line) when the address is not http/https or the opener cannot start.
     bool openUrl(const std::string& url);
+    // Openers started and not finished yet.
+    std::size_t runningOpeners() const { return reaper_.pendingCount(); }
 
     static bool isWebAddress(std::string_view url);
     // Connected: an interface other than loopback that is up and running with an IP
@@ -66,6 +70,8 @@ class DesktopHostBridge : public HostBridge {
     int versionCode_;
     std::string opener_;
     std::string storeSearchUrl_ = "https://apps.example.org/search?q=";
+    // Last, so that it is joined before the rest goes.
+    ChildReaper reaper_;
 };
 
 }  // namespace eng

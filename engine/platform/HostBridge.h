@@ -31,15 +31,18 @@ class HostBridge {
     virtual int getVersionCode(int fallback) = 0;
     // Empty when the host cannot tell.
     virtual std::string getPackageID() = 0;
+    // The page calls return whether the host opened the page: false when it could not be
+    // reached, lacks the call, or found nothing to open it with. Callers that wait for the
+    // user to come back (pausing the game) do so only on true.
     // A web page over the game (terms, privacy).
-    virtual void showWebView(const std::string& url) = 0;
+    virtual bool showWebView(const std::string& url) = 0;
     // An event's web page.
-    virtual void moveWebView(const std::string& url) = 0;
+    virtual bool moveWebView(const std::string& url) = 0;
     // The store page of the app with this store id.
-    virtual void moveAppStore(const std::string& storeId) = 0;
-    virtual void moveYoutube(const std::string& url) = 0;
+    virtual bool moveAppStore(const std::string& storeId) = 0;
+    virtual bool moveYoutube(const std::string& url) = 0;
     // The app's own store page, for a forced update. Returns; ending the app is the caller's.
-    virtual void forceUpdateApp() = 0;
+    virtual bool forceUpdateApp() = 0;
 
     // Runs on the main thread for each host resume (replaces any earlier handler).
     void setResumeHandler(ResumeHandler handler);

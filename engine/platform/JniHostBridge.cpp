@@ -72,24 +72,36 @@ std::string JniHostBridge::getPackageID() {
     return JniMethodCall(env(), class_, "getPackageID", "()Ljava/lang/String;").callString("");
 }
 
-void JniHostBridge::showWebView(const std::string& url) {
-    JniMethodCall(env(), class_, "showWebViewJNI", "(Ljava/lang/String;)V").callVoid(url);
+bool JniHostBridge::openPage(const char* name, const std::string* argument) {
+    JNIEnv* e = env();
+    {
+        JniMethodCall answering(e, class_, name, argument ? "(Ljava/lang/String;)Z" : "()Z", true);
+        if (answering)
+            return argument ? answering.callBoolean(*argument, false)
+                            : answering.callBoolean(false);
+    }
+    JniMethodCall plain(e, class_, name, argument ? "(Ljava/lang/String;)V" : "()V");
+    return argument ? plain.callVoid(*argument) : plain.callVoid();
 }
 
-void JniHostBridge::moveWebView(const std::string& url) {
-    JniMethodCall(env(), class_, "moveWebView", "(Ljava/lang/String;)V").callVoid(url);
+bool JniHostBridge::showWebView(const std::string& url) {
+    return openPage("showWebViewJNI", &url);
 }
 
-void JniHostBridge::moveAppStore(const std::string& storeId) {
-    JniMethodCall(env(), class_, "moveAppStoreJNI", "(Ljava/lang/String;)V").callVoid(storeId);
+bool JniHostBridge::moveWebView(const std::string& url) {
+    return openPage("moveWebView", &url);
 }
 
-void JniHostBridge::moveYoutube(const std::string& url) {
-    JniMethodCall(env(), class_, "moveYoutubeJni", "(Ljava/lang/String;)V").callVoid(url);
+bool JniHostBridge::moveAppStore(const std::string& storeId) {
+    return openPage("moveAppStoreJNI", &storeId);
 }
 
-void JniHostBridge::forceUpdateApp() {
-    JniMethodCall(env(), class_, "forceUpdateAppJNI", "()V").callVoid();
+bool JniHostBridge::moveYoutube(const std::string& url) {
+    return openPage("moveYoutubeJni", &url);
+}
+
+bool JniHostBridge::forceUpdateApp() {
+    return openPage("forceUpdateAppJNI", nullptr);
 }
 
 bool JniHostBridge::registerNatives(JNIEnv* env, jclass hostClass) {

@@ -1,6 +1,9 @@
 // The host bridge over JNI: each call goes to the host activity class by Java method name
 // and JNI signature (see JniMethodCall), with each call's fallback when the host lacks it:
 // wifi off, network on, the caller's version code, an empty package id, nothing opened.
+// A page method may answer whether it opened the page (the same name returning boolean,
+// "(Ljava/lang/String;)Z" or "()Z"); one of the void form can only be asked, so a call
+// that returns without an exception counts as opened.
 // The host's `nativeOnResumeCallback` reaches the live bridge's onHostResume.
 // Depends on jni.h, HostBridge, JniMethodCall. Calls on the main thread; the native
 // resume entry on any thread.
@@ -28,11 +31,11 @@ class JniHostBridge : public HostBridge {
     bool isNetworkConnected() override;
     int getVersionCode(int fallback) override;
     std::string getPackageID() override;
-    void showWebView(const std::string& url) override;
-    void moveWebView(const std::string& url) override;
-    void moveAppStore(const std::string& storeId) override;
-    void moveYoutube(const std::string& url) override;
-    void forceUpdateApp() override;
+    bool showWebView(const std::string& url) override;
+    bool moveWebView(const std::string& url) override;
+    bool moveAppStore(const std::string& storeId) override;
+    bool moveYoutube(const std::string& url) override;
+    bool forceUpdateApp() override;
 
     // Binds the host class's native `nativeOnResumeCallback` "()V" (static or not) to
     // nativeOnResumeCallback below. False (exception cleared) when the class declares none.
@@ -43,6 +46,8 @@ class JniHostBridge : public HostBridge {
 
   private:
     JNIEnv* env() const;
+    // The page method `name`, in its answering form first.
+    bool openPage(const char* name, const std::string* argument);
 
     JavaVM* vm_;
     jclass class_ = nullptr;

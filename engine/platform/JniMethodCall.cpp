@@ -5,7 +5,8 @@
 
 namespace eng {
 
-JniMethodCall::JniMethodCall(JNIEnv* env, jclass hostClass, const char* name, const char* signature)
+JniMethodCall::JniMethodCall(JNIEnv* env, jclass hostClass, const char* name, const char* signature,
+                             bool quietLookup)
     : env_(env), name_(name) {
     if (!env_ || !hostClass) return;
     class_ = static_cast<jclass>(env_->NewLocalRef(hostClass));
@@ -18,7 +19,7 @@ JniMethodCall::JniMethodCall(JNIEnv* env, jclass hostClass, const char* name, co
         return;
     }
     const jmethodID method = env_->GetMethodID(class_, name, signature);
-    if (failed("looking up the method") || !method) return;
+    if (failed("looking up the method", quietLookup) || !method) return;
     method_ = method;
 }
 
@@ -28,11 +29,16 @@ JniMethodCall::~JniMethodCall() {
     if (class_) env_->DeleteLocalRef(class_);
 }
 
-bool JniMethodCall::failed(const char* step) {
+bool JniMethodCall::failed(const char* step, bool quiet) {
     if (!env_->ExceptionCheck()) return false;
     env_->ExceptionClear();
-    log("JniMethodCall: %s: Java exception while %s", name_, step);
+    if (!quiet) log("JniMethodCall: %s: Java exception while %s", name_, step);
     return true;
+}
+
+jstring JniMethodCall::javaString(std::string_view argument) {
+    jstring text = jni::newJavaString(env_, argument);
+    return failed("making the argument") ? nullptr : text;
 }
 
 bool JniMethodCall::callBoolean(bool fallback) {
@@ -56,19 +62,30 @@ std::string JniMethodCall::callString(const std::string& fallback) {
     return result;
 }
 
-void JniMethodCall::callVoid() {
-    if (!method_) return;
-    env_->CallVoidMethod(activity_, method_);
-    failed("calling");
+bool JniMethodCall::callBoolean(std::string_view argument, bool fallback) {
+    if (!method_) return fallback;
+    jstring text = javaString(argument);
+    if (!text) return fallback;
+    const jboolean result = env_->CallBooleanMethod(activity_, method_, text);
+    const bool threw = failed("calling");
+    env_->DeleteLocalRef(text);
+    return threw ? fallback : result == JNI_TRUE;
 }
 
-void JniMethodCall::callVoid(std::string_view argument) {
-    if (!method_) return;
-    jstring text = jni::newJavaString(env_, argument);
-    if (failed("making the argument") || !text) return;
+bool JniMethodCall::callVoid() {
+    if (!method_) return false;
+    env_->CallVoidMethod(activity_, method_);
+    return !failed("calling");
+}
+
+bool JniMethodCall::callVoid(std::string_view argument) {
+    if (!method_) return false;
+    jstring text = javaString(argument);
+    if (!text) return false;
     env_->CallVoidMethod(activity_, method_, text);
-    failed("calling");
+    const bool threw = failed("calling");
     env_->DeleteLocalRef(text);
+    return !threw;
 }
 
 }  // namespace eng

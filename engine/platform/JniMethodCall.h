@@ -17,8 +17,10 @@ class JniMethodCall {
     static constexpr const char* kEntryName = "cppCall_logsth";
     static constexpr const char* kEntrySignature = "()Ljava/lang/Object;";
 
-    // env may be null (no Java on this thread): the call is then unusable.
-    JniMethodCall(JNIEnv* env, jclass hostClass, const char* name, const char* signature);
+    // env may be null (no Java on this thread): the call is then unusable. A quiet lookup
+    // logs nothing when the method is missing (the caller tries another signature).
+    JniMethodCall(JNIEnv* env, jclass hostClass, const char* name, const char* signature,
+                  bool quietLookup = false);
     ~JniMethodCall();
     JniMethodCall(const JniMethodCall&) = delete;
     JniMethodCall& operator=(const JniMethodCall&) = delete;
@@ -29,14 +31,18 @@ class JniMethodCall {
     // Each makes the call at most once and returns `fallback` when it could not be made
     // or the Java method threw.
     bool callBoolean(bool fallback);
+    bool callBoolean(std::string_view argument, bool fallback);
     int callInt(int fallback);
     std::string callString(const std::string& fallback);
-    void callVoid();
-    void callVoid(std::string_view argument);
+    // True when the call was made and returned without a Java exception.
+    bool callVoid();
+    bool callVoid(std::string_view argument);
 
   private:
     // Clears a pending Java exception; true when there was one.
-    bool failed(const char* step);
+    bool failed(const char* step, bool quiet = false);
+    // The argument as a Java string (null, logged, when it cannot be made).
+    jstring javaString(std::string_view argument);
 
     JNIEnv* env_;
     const char* name_;

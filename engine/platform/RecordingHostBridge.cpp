@@ -22,24 +22,29 @@ std::string RecordingHostBridge::getPackageID() {
     return packageId_;
 }
 
-void RecordingHostBridge::showWebView(const std::string& url) {
+bool RecordingHostBridge::showWebView(const std::string& url) {
     record("showWebView " + url);
+    return opensPages_;
 }
 
-void RecordingHostBridge::moveWebView(const std::string& url) {
+bool RecordingHostBridge::moveWebView(const std::string& url) {
     record("moveWebView " + url);
+    return opensPages_;
 }
 
-void RecordingHostBridge::moveAppStore(const std::string& storeId) {
+bool RecordingHostBridge::moveAppStore(const std::string& storeId) {
     record("moveAppStore " + storeId);
+    return opensPages_;
 }
 
-void RecordingHostBridge::moveYoutube(const std::string& url) {
+bool RecordingHostBridge::moveYoutube(const std::string& url) {
     record("moveYoutube " + url);
+    return opensPages_;
 }
 
-void RecordingHostBridge::forceUpdateApp() {
+bool RecordingHostBridge::forceUpdateApp() {
     record("forceUpdateApp");
+    return opensPages_;
 }
 
 }  // namespace eng

@@ -23,6 +23,7 @@ TEST(CommandLine, RefusesWhatItCannotDoWithOneLineAndItsExitCode) {
         {{"--window", "big"}, 2, "--window 'big'"},
         {{"--server", "ftp://127.0.0.1"}, 2, "expected an http:// or https:// address"},
         {{"--fast"}, 2, "needs --headless"},
+        {{"--gate-tour"}, 2, "add --autoplay"},
         {{"--rides"}, 2, "--rides needs a value"},
         {{"--headless", "--assets", "/nonexistent/tree"}, 1, "no asset tree at /nonexistent/tree/"},
     };
@@ -53,10 +54,13 @@ TEST(CommandLine, HelpListsEveryOptionAndEndsWithZero) {
     }
     EXPECT_EQ(code, 0);
     const std::string help = readFile(dir.path() / "out");
-    for (const char* option :
-         {"--assets", "--data-dir", "--server", "--content", "--policy", "--lang", "--headless",
-          "--fast", "--autoplay", "--rides", "--bus", "--weather", "--time", "--screenshots",
-          "--window", "--fullscreen", "--mute", "--help"})
+    for (const char* option : {"--assets",     "--data-dir",    "--server",
+                               "--content",    "--policy",      "--lang",
+                               "--headless",   "--fast",        "--autoplay",
+                               "--rides",      "--bus",         "--weather",
+                               "--time",       "--screenshots", "--window",
+                               "--fullscreen", "--mute",        "--no-parental-gate",
+                               "--gate-tour",  "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(help.find("4 the game ended before the autoplay's rides were done"),
               std::string::npos);

@@ -69,20 +69,33 @@ TEST(Startup, MaintenanceShowsItsNoticeAndEndsTheAppBeforeAnyRide) {
 }
 
 TEST(Startup, NewerVersionOnTheServerAsksForTheUpdateThenEnds) {
-    TempDir dir;
-    DevServer server(dir.path(), [](std::string config) {
-        return replaced(config, R"("version_code": 1,)", R"("version_code": 99,)");
-    });
-    ASSERT_NE(server.port(), 0) << readFile(dir.path() / "server.err");
-    const GameRun run = playGame(dir.path() / "data", server.url(), {"--lang", "ko"});
-    expectEndedBeforeTheRides(run, "played 0 of 1 ride");
-    const std::vector<std::string> screens{"scene splash", "scene consent", "scene main",
-                                           "popup update"};
-    EXPECT_EQ(run.screens(), screens);
-    EXPECT_TRUE(run.hasLine("for the update (not opened: headless)"));
-    EXPECT_EQ(endpoints(server.reports()),
-              std::vector<std::string>{"/rpc/mobile/other/main/init/v2"});
-    EXPECT_EQ(run.assetProblems(), std::vector<std::string>{});
+    // The scripted child confirms and meets the grown-ups' gate, which it closes: no store
+    // page is asked for, and the app ends all the same. Without the gate the page is asked
+    // for at once.
+    const struct {
+        std::vector<std::string> options;
+        std::size_t gates;
+        bool storeAsked;
+    } cases[] = {{{"--lang", "ko"}, 1, false}, {{"--lang", "ko", "--no-parental-gate"}, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.back());
+        TempDir dir;
+        DevServer server(dir.path(), [](std::string config) {
+            return replaced(config, R"("version_code": 1,)", R"("version_code": 99,)");
+        });
+        ASSERT_NE(server.port(), 0) << readFile(dir.path() / "server.err");
+        const GameRun run = playGame(dir.path() / "data", server.url(), c.options);
+        expectEndedBeforeTheRides(run, "played 0 of 1 ride");
+        const std::vector<std::string> screens{"scene splash", "scene consent", "scene main",
+                                               "popup update"};
+        EXPECT_EQ(run.screens(), screens);
+        EXPECT_EQ(run.count("the grown-ups' gate"), c.gates);
+        EXPECT_EQ(run.count("closes the grown-ups' gate"), c.gates);
+        EXPECT_EQ(run.hasLine("for the update (not opened: headless)"), c.storeAsked);
+        EXPECT_EQ(endpoints(server.reports()),
+                  std::vector<std::string>{"/rpc/mobile/other/main/init/v2"});
+        EXPECT_EQ(run.assetProblems(), std::vector<std::string>{});
+    }
 }
 
 TEST(Startup, NoServerShowsTheNetworkErrorSaysSoAndEndsWithNoRidePlayed) {

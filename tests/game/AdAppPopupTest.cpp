@@ -1,7 +1,9 @@
 // The cross-promotion popup: the rotation, a shortened list, the caption's scale, a missing
 // picture, the store button and the reports.
 #include "AdAppPopup.h"
+#include "GateTaps.h"
 #include "MainSceneTest.h"
+#include "engine/action/Actions.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
@@ -97,10 +99,9 @@ TEST_F(AdAppPopupTest, TheStoreButtonReportsOpensTheStoreAndCloses) {
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->getChildByName<eng::Label>("label")->getString(), "Go to Store");
     ASSERT_TRUE(tapItem(popup, AdAppPopup::kMainButtonTag));
+    ASSERT_TRUE(answerGate(harness));
     EXPECT_TRUE(hostCalled("moveAppStore com.example.app0"));
-    EXPECT_TRUE(eng::SceneManager::shared().isPaused());  // until the app is back
     EXPECT_EQ(harness.runningScene()->getChildrenCount(), 1u);
-    eng::SceneManager::shared().resume();
 
     ASSERT_TRUE(waitForReports("show", 1));
     ASSERT_TRUE(waitForReports("click", 1));
@@ -110,6 +111,35 @@ TEST_F(AdAppPopupTest, TheStoreButtonReportsOpensTheStoreAndCloses) {
     EXPECT_TRUE(contains(show, "popup_package=com.example.app0")) << show;
     EXPECT_TRUE(contains(reports("click").front(), "click_package=com.example.app0"));
     EXPECT_EQ(pressesBelow, 0);
+}
+
+TEST_F(AdAppPopupTest, TheGameWaitsForTheStoreOnlyWhenItsPageReallyOpened) {
+    // Paused until the app is back in the foreground, which only a page that opened brings.
+    GameApp app;
+    downloadPicture("popup_1.png");
+    for (bool opens : {false, true}) {
+        SCOPED_TRACE(opens ? "the store page opened" : "nothing opened");
+        hostBridge->setOpensPages(opens);
+        setPopups(1);
+        AdAppPopup* popup = open();
+        int ticks = 0;
+        harness.runningScene()->runAction(eng::RepeatForever::create(eng::Sequence::create(
+            {eng::DelayTime::create(0.1f), eng::CallFunc::create([&ticks] { ++ticks; })})));
+        ASSERT_TRUE(tapItem(popup, AdAppPopup::kMainButtonTag));
+        ASSERT_TRUE(answerGate(harness));
+        ASSERT_TRUE(hostCalled("moveAppStore com.example.app0"));
+        EXPECT_EQ(eng::SceneManager::shared().isPaused(), opens);
+        int before = ticks;
+        harness.advance(1.0);
+        EXPECT_EQ(ticks > before, !opens) << "the scene runs on unless the store covers it";
+
+        app.applicationDidEnterBackground();
+        app.applicationWillEnterForeground();
+        EXPECT_FALSE(eng::SceneManager::shared().isPaused());
+        before = ticks;
+        harness.advance(1.0);
+        EXPECT_GT(ticks, before);
+    }
 }
 
 TEST_F(AdAppPopupTest, AMissingPictureStillShowsItsButtonsAndCloses) {

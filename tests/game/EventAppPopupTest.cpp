@@ -2,6 +2,7 @@
 // button, the callback, the event page, an empty list.
 #include "AdAppPopup.h"
 #include "EventAppPopup.h"
+#include "GateTaps.h"
 #include "MainSceneTest.h"
 #include "engine/scene/Label.h"
 
@@ -69,6 +70,7 @@ TEST_F(EventAppPopupTest, TheActionButtonSleepsTheEventOpensItsPageAndDoesNotCal
     EventAppPopup* popup = open();
     ASSERT_TRUE(tapItem(popup, AdAppPopup::kMainButtonTag));
     EXPECT_EQ(settings().getDoubleForKey(kKey, 0), kNow + 3.6e6);
+    ASSERT_TRUE(answerGate(harness));
     EXPECT_TRUE(hostCalled("moveWebView https://events.example.org/spring"));
     EXPECT_EQ(callbacks, 0);
     EXPECT_EQ(harness.runningScene()->getChildrenCount(), 1u);

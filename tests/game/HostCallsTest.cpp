@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "GameTestFixture.h"
+#include "GateTaps.h"
 #include "MainScene.h"
 #include "SelectCharacterScene.h"
 
@@ -78,16 +79,48 @@ TEST_F(HostCallsTest, ResumeWithoutAMainMenuChangesNothing) {
     }
 }
 
-TEST_F(HostCallsTest, UpdateOpensTheStoreAndEndsTheAppWithTheSettingsOnDisk) {
+// The store page opens only for a grown-up; the app ends in every case.
+enum class UpdateGate { Answered, Closed, WrongPick, SwitchedOff };
+
+class HostCallsUpdateTest : public HostCallsTest,
+                            public ::testing::WithParamInterface<UpdateGate> {};
+
+TEST_P(HostCallsUpdateTest, UpdateEndsTheAppWithTheSettingsOnDiskWhateverTheGateSays) {
+    const UpdateGate gate = GetParam();
+    settings().setBoolForKey(ParentalGate::kSettingsKey, gate != UpdateGate::SwitchedOff);
     settings().setIntegerForKey("popup_index", 3);  // written, not flushed yet
     hostBridge->clearCalls();
     util().updateApp();
-    EXPECT_EQ(hostBridge->calls(), std::vector<std::string>{"forceUpdateApp"});
+    if (gate != UpdateGate::SwitchedOff) {
+        ASSERT_NE(ParentalGate::current(), nullptr);
+        EXPECT_FALSE(harness.manager().isQuitRequested()) << "not before the gate went";
+    }
+    switch (gate) {
+        case UpdateGate::Answered:
+            ASSERT_TRUE(answerGate(harness));
+            break;
+        case UpdateGate::Closed:
+            ASSERT_TRUE(tapGate(harness, ParentalGate::kCloseTag));
+            break;
+        case UpdateGate::WrongPick:
+            ASSERT_TRUE(tapGate(harness, wrongChoiceTag(*ParentalGate::current())));
+            break;
+        case UpdateGate::SwitchedOff:
+            break;
+    }
+    EXPECT_EQ(ParentalGate::current(), nullptr);
+    const bool opened = gate == UpdateGate::Answered || gate == UpdateGate::SwitchedOff;
+    EXPECT_EQ(hostBridge->calls(),
+              opened ? std::vector<std::string>{"forceUpdateApp"} : std::vector<std::string>{});
     EXPECT_TRUE(harness.manager().isQuitRequested());
     eng::SettingsStore other;
     ASSERT_TRUE(other.open(writableDir() + "settings.sqlite"));
     EXPECT_EQ(other.getIntegerForKey("popup_index", -1), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryOutcome, HostCallsUpdateTest,
+                         ::testing::Values(UpdateGate::Answered, UpdateGate::Closed,
+                                           UpdateGate::WrongPick, UpdateGate::SwitchedOff));
 
 }  // namespace
 }  // namespace game::test

@@ -2,6 +2,7 @@
 // order of the event and cross-promotion popups, the language switch, the privacy page.
 #include "AdAppPopup.h"
 #include "EventAppPopup.h"
+#include "GateTaps.h"
 #include "MainSceneTest.h"
 #include "OptionPopup.h"
 #include "ToastBox.h"
@@ -88,6 +89,8 @@ TEST_F(MainMenuHeader, TheButtonsOpenTheStoreTheChannelAndTheSettings) {
     eng::Menu* header = menu->getHeaderMenu();
 
     ASSERT_TRUE(tapItem(header, MainScene::kMoreAppsTag));
+    EXPECT_FALSE(hostCalled("moveAppStore com.example.more")) << "a grown-up answers first";
+    ASSERT_TRUE(answerGate(harness));
     EXPECT_TRUE(hostCalled("moveAppStore com.example.more"));
     ASSERT_TRUE(waitForReports("click", 1));
     const std::string click = reports("click").front();
@@ -95,6 +98,8 @@ TEST_F(MainMenuHeader, TheButtonsOpenTheStoreTheChannelAndTheSettings) {
     EXPECT_TRUE(contains(click, "home=1")) << click;
 
     ASSERT_TRUE(tapItem(header, MainScene::kYoutubeTag));
+    EXPECT_FALSE(hostCalled("moveYoutube https://video.example.org/channel"));
+    ASSERT_TRUE(answerGate(harness));
     EXPECT_TRUE(hostCalled("moveYoutube https://video.example.org/channel"));
     EXPECT_EQ(timesPlayed("sound/ui_base_2.mp3"), 2);
 
@@ -228,6 +233,7 @@ TEST_F(MainMenuHeader, ThePrivacyEntryOpensThePageInTheCurrentLanguageAndKeepsTh
         auto* options = menu->getChildByTag<OptionPopup>(MainScene::kOptionTag);
         ASSERT_NE(options, nullptr);
         ASSERT_TRUE(tapItem(options->getMenu(), OptionPopup::kPrivacyEntry));
+        ASSERT_TRUE(answerGate(harness));
         EXPECT_TRUE(hostCalled(c.page));
         EXPECT_EQ(menu->getChildByTag(MainScene::kOptionTag), options);
         EXPECT_EQ(menu->getChildByTag(MainScene::kQuestionTag), nullptr);

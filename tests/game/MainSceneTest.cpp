@@ -1,6 +1,7 @@
 // The main menu's start: the init-data request and what its answer leads to, the loading
 // cover, the engine loop and voices, the start bar, the back key.
 #include "MainSceneTest.h"
+#include "GateTaps.h"
 
 #include "CommonPopup.h"
 #include "OptionPopup.h"
@@ -106,6 +107,7 @@ TEST_F(MainMenu, ANewerServerVersionAsksForTheUpdateAndAnEqualOneDoesNot) {
         EXPECT_EQ(menu->getChildByTag(MainScene::kQuestionTag), question);
 
         ASSERT_TRUE(tapItem(question->getButtonMenu(), 0));
+        ASSERT_TRUE(answerGate(harness));
         EXPECT_TRUE(hostCalled("forceUpdateApp"));
         EXPECT_TRUE(isQuitRequested());
     }

@@ -1,4 +1,5 @@
 #include "GameTestFixture.h"
+#include "GateTaps.h"
 #include "LogoScene.h"
 #include "MainScene.h"
 #include "PrivacyPopupScene.h"
@@ -198,11 +199,14 @@ TEST_F(PrivacyPopupTest, ViewOpensThePageInThePlayersLanguageAndKeepsTheTicks) {
         auto* p = open(c.korean);
         tapTag(p, P::kTermsRowTag);
         tapTag(p, P::kTermsViewTag);
+        EXPECT_TRUE(answerGate(harness));
         tapTag(p, P::kPrivacyViewTag);
+        EXPECT_TRUE(answerGate(harness));
         EXPECT_EQ(hostBridge->calls(), c.calls);
         EXPECT_EQ(ticks(p), (Ticks{true, false, false}));
         tapTag(p, P::kPrivacyRowTag);
         tapTag(p, P::kPrivacyViewTag);
+        EXPECT_TRUE(answerGate(harness));
         EXPECT_EQ(ticks(p), (Ticks{true, true, true}));
         EXPECT_EQ(hostBridge->calls().size(), 3u);
     }
@@ -254,6 +258,7 @@ TEST_F(PrivacyPopupTest, ButtonsClickOnlyWithTheSoundSwitchOn) {
         auto* p = open(1);
         tapTag(p, P::kTermsRowTag);
         tapTag(p, P::kTermsViewTag);
+        EXPECT_TRUE(tapGate(harness, ParentalGate::kCloseTag)) << "the gate makes no sound";
         tapTag(p, P::kPrivacyRowTag);
         tapTag(p, P::kAcceptTag);
         EXPECT_EQ(timesPlayed("sound/ui_base_2.mp3"), sound ? 4 : 0);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "GameTestFixture.h"
+#include "ParentalGate.h"
 #include "engine/scene/SceneManager.h"
 
 namespace game::test {
@@ -149,21 +150,16 @@ TEST_F(UtilTest, HostCallsFallBackLikeAHostWithoutTheMethods) {
 }
 
 TEST_F(UtilTest, PagesAndStoreAreOpenedWithTheAddressUnchanged) {
+    settings().setBoolForKey(ParentalGate::kSettingsKey, false);  // no scene to ask over
     util().move_app("com.example.other");
     util().openNativeWebView("http://127.0.0.1/policy/kr/privacy/");
     util().moveEventWebView("http://127.0.0.1/event?id=1&x=a b");
+    util().moveYoutube("https://video.example.org/c?list=1 2");
     const std::vector<std::string> expected = {"moveAppStore com.example.other",
                                                "showWebView http://127.0.0.1/policy/kr/privacy/",
-                                               "moveWebView http://127.0.0.1/event?id=1&x=a b"};
+                                               "moveWebView http://127.0.0.1/event?id=1&x=a b",
+                                               "moveYoutube https://video.example.org/c?list=1 2"};
     EXPECT_EQ(hostBridge->calls(), expected);
-}
-
-TEST_F(UtilTest, UpdateAppOpensTheStorePageAndEndsTheApp) {
-    EXPECT_FALSE(harness.manager().isQuitRequested());
-    util().updateApp();
-    ASSERT_FALSE(hostBridge->calls().empty());
-    EXPECT_EQ(hostBridge->calls().back(), "forceUpdateApp");
-    EXPECT_TRUE(harness.manager().isQuitRequested());
 }
 
 }  // namespace

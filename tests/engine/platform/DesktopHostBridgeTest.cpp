@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstdlib>
@@ -91,9 +94,9 @@ TEST_F(DesktopHostBridgeTest, AddressesOtherThanHttpAndHttpsAreRefusedWithALogLi
         EXPECT_FALSE(bridge.openUrl(url));
         EXPECT_TRUE(log.contains(std::string("DesktopHostBridge: refused to open \"") + url +
                                  "\": only http and https addresses are opened"));
-        bridge.showWebView(url);
-        bridge.moveWebView(url);
-        bridge.moveYoutube(url);
+        EXPECT_FALSE(bridge.showWebView(url));
+        EXPECT_FALSE(bridge.moveWebView(url));
+        EXPECT_FALSE(bridge.moveYoutube(url));
         EXPECT_EQ(log.count(std::string("DesktopHostBridge: refused to open \"") + url +
                             "\": only http and https addresses are opened"),
                   4u);
@@ -130,21 +133,25 @@ TEST_F(DesktopHostBridgeTest, EachPageCallOpensItsAddress) {
     const std::string store = bridge.storeSearchUrl();
 
     struct Case {
-        std::function<void()> call;
+        std::function<bool()> call;
         std::string opened;
     };
     const Case cases[] = {
-        {[&] { bridge.showWebView("https://example.org/terms"); }, "https://example.org/terms"},
-        {[&] { bridge.moveWebView("http://example.org/event"); }, "http://example.org/event"},
-        {[&] { bridge.moveYoutube("https://video.example.org/c"); }, "https://video.example.org/c"},
-        {[&] { bridge.moveAppStore("com.other.app&x=1 y"); }, store + "com.other.app%26x%3D1%20y"},
-        {[&] { bridge.forceUpdateApp(); }, store + "com.example.bus"},
+        {[&] { return bridge.showWebView("https://example.org/terms"); },
+         "https://example.org/terms"},
+        {[&] { return bridge.moveWebView("http://example.org/event"); },
+         "http://example.org/event"},
+        {[&] { return bridge.moveYoutube("https://video.example.org/c"); },
+         "https://video.example.org/c"},
+        {[&] { return bridge.moveAppStore("com.other.app&x=1 y"); },
+         store + "com.other.app%26x%3D1%20y"},
+        {[&] { return bridge.forceUpdateApp(); }, store + "com.example.bus"},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opened);
         const fs::path out = expectOutput("call" + std::to_string(n++));
-        c.call();
+        EXPECT_TRUE(c.call()) << "the opener started";
         EXPECT_EQ(waitAndRead(out), "1\n[" + c.opened + "]");
     }
 }
@@ -154,7 +161,41 @@ TEST_F(DesktopHostBridgeTest, MissingOpenerIsLoggedNotFatal) {
     bridge.setOpenerProgram((dir_ / "no-such-opener").string());
     LogCapture log;
     EXPECT_FALSE(bridge.openUrl("https://example.org/"));
+    EXPECT_FALSE(bridge.moveAppStore("com.example.other")) << "nothing opened";
     EXPECT_TRUE(log.containsSubstring("DesktopHostBridge: cannot start"));
+    EXPECT_EQ(bridge.runningOpeners(), 0u);
+}
+
+TEST_F(DesktopHostBridgeTest, OpenersAreReapedAndOneStillRunningDoesNotHoldUpShutdown) {
+    // A quick opener is waited for (no zombie left); a slow one, as when the opener is the
+    // browser itself, is left running when the bridge goes, and the bridge goes at once.
+    const fs::path slow = dir_ / "slow-opener";
+    const fs::path pidFile = dir_ / "slow.pid";
+    std::ofstream(slow) << "#!/bin/sh\necho $$ > " << pidFile.string() << ".tmp\nmv "
+                        << pidFile.string() << ".tmp " << pidFile.string() << "\nexec sleep 60\n";
+    fs::permissions(slow, fs::perms::owner_all);
+    pid_t slowPid = 0;
+    {
+        DesktopHostBridge bridge;
+        bridge.setOpenerProgram(standIn_);
+        const fs::path out = expectOutput("quick");
+        ASSERT_TRUE(bridge.openUrl("https://example.org/quick"));
+        EXPECT_EQ(waitAndRead(out), "1\n[https://example.org/quick]");
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (bridge.runningOpeners() > 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(5ms);
+        EXPECT_EQ(bridge.runningOpeners(), 0u) << "the quick opener was reaped";
+
+        bridge.setOpenerProgram(slow.string());
+        ASSERT_TRUE(bridge.openUrl("https://example.org/slow"));
+        slowPid = std::stoi(waitAndRead(pidFile));
+        EXPECT_EQ(bridge.runningOpeners(), 1u);
+    }
+    ASSERT_GT(slowPid, 0);
+    EXPECT_EQ(::kill(slowPid, 0), 0) << "still running after the bridge went";
+    ::kill(slowPid, SIGKILL);
+    int status = 0;
+    EXPECT_EQ(::waitpid(slowPid, &status, 0), slowPid);
 }
 
 TEST(DesktopHostBridge, NetworkStateComesFromLiveNonLoopbackInterfaces) {

@@ -102,6 +102,51 @@ TEST_F(JniHostBridgeTest, EachFailedStepFallsBackAndLeavesNoPendingException) {
     }
 }
 
+TEST_F(JniHostBridgeTest, PageCallsSayWhetherThePageOpened) {
+    // One letter per call: web view (https), event page (http), store, video (https),
+    // update; 1 = opened. A host of the void form can only be asked: a call that went
+    // through counts as opened.
+    const std::string received =
+        "showWebViewJNI https://a.example.org/ (22 UTF-16 units)\n"
+        "moveWebView http://b.example.org/ (21 UTF-16 units)\n"
+        "moveAppStoreJNI com.example.other (17 UTF-16 units)\n"
+        "moveYoutubeJni https://c.example.org/ (22 UTF-16 units)\nforceUpdateAppJNI";
+    const struct {
+        const char* host;
+        std::string opened;
+        std::string calls;
+        bool logs;  // a failed call says so; looking for the answering form first does not
+    } cases[] = {
+        {"FullHost", "11111", received, false},
+        {"AnsweringHost", "10110",
+         "showWebViewJNI https://a.example.org/\nmoveWebView http://b.example.org/\n"
+         "moveAppStoreJNI com.example.other\nmoveYoutubeJni https://c.example.org/\n"
+         "forceUpdateAppJNI",
+         false},
+        {"ThrowingHost", "00000",
+         "showWebViewJNI\nmoveWebView\nmoveAppStoreJNI\nmoveYoutubeJni\nforceUpdateAppJNI", true},
+        {"BareHost", "00000", "", true},
+        {"MismatchHost", "00000", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        auto bridge = bridgeFor(c.host);
+        ASSERT_TRUE(bridge);
+        LogCapture log;
+        std::string opened;
+        for (bool result :
+             {bridge->showWebView("https://a.example.org/"),
+              bridge->moveWebView("http://b.example.org/"),
+              bridge->moveAppStore("com.example.other"),
+              bridge->moveYoutube("https://c.example.org/"), bridge->forceUpdateApp()})
+            opened += result ? '1' : '0';
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_FALSE(testEnv()->ExceptionCheck());
+        EXPECT_EQ(takeHostCalls(), c.calls);
+        EXPECT_EQ(!log.lines().empty(), c.logs);
+    }
+}
+
 TEST_F(JniHostBridgeTest, UnknownHostClassGivesNoBridge) {
     EXPECT_EQ(JniHostBridge::create(testJvm(), "NoSuchHost"), nullptr);
     EXPECT_FALSE(testEnv()->ExceptionCheck());

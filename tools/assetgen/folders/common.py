@@ -1,5 +1,5 @@
 """common/: the label font and the popups' panels, buttons and icons."""
-from gen import covers, emit, ui
+from gen import covers, emit, gate, ui
 from gen.canvas import Canvas
 from gen.job import Job
 
@@ -50,6 +50,7 @@ def jobs():
                                                  ui.button, 200, 72, ui.GREEN)),
         Job("common/adpopup_button", emit.image, ([P + "adpopup/button.png"], ui.button, 160, 62)),
     ]
+    out += gate.jobs(Job, emit)
     for suffix in ("", "_en"):
         out += [
             Job("common/privacy_popup" + suffix, emit.image, ([P + "privacy/popup%s.png" % suffix], privacy_panel)),

@@ -19,7 +19,8 @@ import android.widget.FrameLayout;
  * The host activity around the native game. The native side reaches it by method name and
  * JNI signature only: the static cppCall_logsth hands over the running instance, every other
  * call is an instance method. Calls arrive on the game's thread, so anything touching views
- * hops to the UI thread and returns at once.
+ * hops to the UI thread and returns at once. The page methods answer whether a page will
+ * open, so that the game waits for the user to come back only when one does.
  */
 public class HostActivity extends Activity {
     static {
@@ -90,24 +91,31 @@ public class HostActivity extends Activity {
         return getPackageName();
     }
 
-    public void showWebViewJNI(final String address) {
+    public boolean showWebViewJNI(final String address) {
+        if (!isWebAddress(Uri.parse(address))) return false;
         runOnUiThread(() -> openWebView(address));
+        return true;
     }
 
-    public void moveWebView(final String address) {
-        openBrowser(address);
+    public boolean moveWebView(final String address) {
+        return openBrowser(address);
     }
 
-    public void moveAppStoreJNI(final String packageName) {
-        openBrowser("market://details?id=" + Uri.encode(packageName));
+    public boolean moveAppStoreJNI(final String packageName) {
+        return openBrowser("market://details?id=" + Uri.encode(packageName));
     }
 
-    public void moveYoutubeJni(final String address) {
-        openBrowser(address);
+    public boolean moveYoutubeJni(final String address) {
+        return openBrowser(address);
     }
 
-    public void forceUpdateAppJNI() {
-        moveAppStoreJNI(getPackageName());
+    public boolean forceUpdateAppJNI() {
+        return moveAppStoreJNI(getPackageName());
+    }
+
+    private static boolean isWebAddress(Uri uri) {
+        final String scheme = uri.getScheme();
+        return scheme != null && (scheme.equals("http") || scheme.equals("https"));
     }
 
     private boolean hasTransport(int transport) {
@@ -119,27 +127,24 @@ public class HostActivity extends Activity {
         return caps != null && caps.hasTransport(transport);
     }
 
-    // Only web addresses and store links leave the app; anything else is ignored.
-    private void openBrowser(final String address) {
+    // Only web addresses and store links leave the app; anything else is ignored. False
+    // when nothing on the device would take the link.
+    private boolean openBrowser(final String address) {
         final Uri uri = Uri.parse(address);
-        final String scheme = uri.getScheme();
-        if (scheme == null || !(scheme.equals("http") || scheme.equals("https")
-                || scheme.equals("market"))) {
-            return;
-        }
+        if (!isWebAddress(uri) && !"market".equals(uri.getScheme())) return false;
+        final Intent intent = new Intent(Intent.ACTION_VIEW, uri);
+        if (intent.resolveActivity(getPackageManager()) == null) return false;
         runOnUiThread(() -> {
             try {
-                startActivity(new Intent(Intent.ACTION_VIEW, uri));
+                startActivity(intent);
             } catch (ActivityNotFoundException e) {
-                // No browser or store on the device: nothing to open.
+                // Gone between the check and the start: nothing opens.
             }
         });
+        return true;
     }
 
     private void openWebView(String address) {
-        Uri uri = Uri.parse(address);
-        String scheme = uri.getScheme();
-        if (scheme == null || !(scheme.equals("http") || scheme.equals("https"))) return;
         if (webView == null) {
             webView = new WebView(this);
             webView.setWebViewClient(new WebViewClient());
