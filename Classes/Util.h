@@ -2,8 +2,8 @@
 // the settings store, the ride chosen in the selection scene, the values of the server's
 // init data, the open toast box, the cross-promotion popup rotation, and the calls into
 // the host activity (through eng::HostBridge, behind ParentalGate). Scenes read and
-// write the members directly. Depends on engine/store, engine/platform, ParentalGate. Main thread
-// only; no locking.
+// write the members directly. Depends on engine/store, engine/platform, ParentalGate.
+// Main thread only; no locking.
 #pragma once
 
 #include <functional>
