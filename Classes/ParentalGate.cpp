@@ -114,7 +114,7 @@ std::string ParentalGate::numberInWords(int number, bool korean) {
 ParentalGate::ParentalGate(Action pass, Action after)
     : pass_(std::move(pass)),
       after_(std::move(after)),
-      korean_(eng::SettingsStore::shared().getIntegerForKey("is_korean", 0) == 1) {
+      korean_(eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1) {
     build();
     newQuestion();
 }

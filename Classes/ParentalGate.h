@@ -1,10 +1,10 @@
 // The grown-ups' gate that stands before every way out of the game (pages, stores, videos,
-// the update): a number written out in words, in Korean or English by "is_korean", to be
-// picked among four numerals, twice in a row. A reading adult answers at once; a child who
-// cannot read the word passes by chance once in 16 tries of two picks. A wrong pick, the
+// the update): a number written out in words, in Korean or English by the language
+// setting, to be picked among four numerals, twice in a row. A reading adult answers at
+// once; a child who cannot read the word passes by chance once in 16 tries of two picks. A wrong pick, the
 // close button or the back key closes it, and nothing opens. It is silent (no sound that
 // could reward a try), has no time limit, and leaves the scene under it running.
-// On unless the settings bool "parental_gate" is false or the run switched it off.
+// On unless the setting SettingsKeys::kParentalGate is false or the run switched it off.
 // Depends on engine/scene, engine/input, engine/store, CommonPopup, ScaleMenuItem.
 // Main thread only.
 #pragma once
@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "SettingsKeys.h"
 #include "engine/scene/Layer.h"
 
 namespace eng {
@@ -24,7 +25,7 @@ class ParentalGate : public eng::Layer {
   public:
     using Action = std::function<void()>;
 
-    static constexpr const char* kSettingsKey = "parental_gate";
+    static constexpr const char* kSettingsKey = SettingsKeys::kParentalGate;
     static constexpr int kRounds = 2;
     static constexpr int kChoices = 4;
     // Choices are tagged 1..kChoices from left to right.

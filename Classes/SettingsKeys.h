@@ -29,6 +29,9 @@ inline constexpr const char* kIntervalPopupTime = "interval_popup_time";
 inline constexpr const char* kPopupSettingTime = "popup_setting_time";
 // string, default "0": the version of the certificate bundle in the writable folder.
 inline constexpr const char* kCurrentSslVersion = "current_ssl_version";
+// bool, default true: pages, stores and videos open only once a grown-up has answered the
+// gate (ParentalGate); false for a build that ships without it.
+inline constexpr const char* kParentalGate = "parental_gate";
 
 // double, default 0: the server time (ms) before which the event popup of one event (its
 // table key and fixed date) stays away.

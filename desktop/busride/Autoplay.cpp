@@ -14,6 +14,7 @@
 #include "PrivacyPopupScene.h"
 #include "ScreenshotRecorder.h"
 #include "SelectCharacterScene.h"
+#include "SettingsKeys.h"
 #include "ToastBox.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Menu.h"
@@ -207,7 +208,8 @@ void Autoplay::playGate(ParentalGate* gate) {
     if (busy()) return;
     if (gate != gateSeen_) {
         gateSeen_ = gate;
-        const bool korean = eng::SettingsStore::shared().getIntegerForKey("is_korean", 0) == 1;
+        const bool korean =
+            eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
         moment("the grown-ups' gate", korean ? "gate-ko" : "gate-en", 0.6);
         wait(1.5);
         return;
