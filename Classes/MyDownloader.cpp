@@ -1,11 +1,8 @@
 #include "MyDownloader.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "MyDownloaderDelegate.h"
 #include "engine/base/Log.h"
+#include "engine/base/Paths.h"
 #include "engine/net/FileDownloader.h"
 #include "engine/time/MainThreadQueue.h"
 
@@ -58,9 +55,7 @@ void MyDownloader::setLimits(const Limits& limits) {
 }
 
 bool MyDownloader::createDirectory(const std::string& path) {
-    if (::mkdir(path.c_str(), 0777) == 0) return true;
-    struct stat st {};
-    return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return eng::Paths::createDirectory(path);
 }
 
 bool MyDownloader::download() {

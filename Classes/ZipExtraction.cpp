@@ -7,7 +7,6 @@
 #include <unzip.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Paths.h"
 
 namespace {
 
@@ -60,24 +60,11 @@ bool resolvesInside(const std::string& rootReal, const std::string& dir) {
     return real.compare(0, prefix.size(), prefix) == 0;
 }
 
-std::string parentOf(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    const auto slash = p.rfind('/');
-    return slash == std::string::npos ? std::string(".") : p.substr(0, slash + 1);
-}
-
 bool canOpenDirectory(const std::string& path) {
     DIR* dir = ::opendir(path.c_str());
     if (!dir) return false;
     ::closedir(dir);
     return true;
-}
-
-bool makeDirectory(const std::string& path) {
-    if (::mkdir(path.c_str(), 0777) == 0) return true;
-    struct stat st {};
-    return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Opens the output without following a link already sitting at its name.
@@ -129,7 +116,7 @@ class Unpacking {
 
         if (const auto made = makeParents(entry); made != EntryResult::Next) return made;
         struct stat existing {};
-        if (!resolvesInside(rootReal_, parentOf(fullPath)) ||
+        if (!resolvesInside(rootReal_, eng::Paths::parentFolder(fullPath)) ||
             (::lstat(fullPath.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode))) {
             return skipOutside(name);
         }
@@ -179,9 +166,10 @@ class Unpacking {
 
     // Makes a directory that is not there yet, after checking where its parent resolves.
     EntryResult makeInside(const std::string& dir, const std::string& name, bool announce) {
-        if (!resolvesInside(rootReal_, parentOf(dir))) return skipOutside(name.c_str());
+        if (!resolvesInside(rootReal_, eng::Paths::parentFolder(dir)))
+            return skipOutside(name.c_str());
         const bool existed = canOpenDirectory(dir);
-        if (!makeDirectory(dir)) {
+        if (!eng::Paths::createDirectory(dir)) {
             eng::log("can not create directory %s", dir.c_str());
             return EntryResult::Stop;
         }

@@ -10,7 +10,9 @@ namespace eng {
 namespace fs = std::filesystem;
 
 std::string Paths::parentFolder(const std::string& path) {
-    const fs::path parent = fs::path(path).parent_path();
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    const fs::path parent = fs::path(trimmed).parent_path();
     return parent.empty() ? std::string(".") : parent.string();
 }
 
@@ -30,6 +32,12 @@ bool Paths::createDirectories(const std::string& path) {
         // folders anyone may write into, so each level is made with others' write bit off.
         ::mkdir(partial.c_str(), 0777 & ~S_IWOTH);
     }
+    return fs::is_directory(path, ec);
+}
+
+bool Paths::createDirectory(const std::string& path) {
+    std::error_code ec;
+    fs::create_directory(path, ec);
     return fs::is_directory(path, ec);
 }
 

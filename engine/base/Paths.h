@@ -9,8 +9,8 @@ namespace eng {
 
 class Paths {
   public:
-    // The folder holding path: "a/b" -> "a", "/a" -> "/", "a" -> "."; a trailing "/" names
-    // the folder itself ("a/b/" -> "a/b").
+    // The folder holding path, trailing "/" aside: "a/b" -> "a", "a/b/" -> "a", "/a" -> "/",
+    // "a" -> ".".
     static std::string parentFolder(const std::string& path);
     // The folder part with its final "/", to put a sibling's name after: "a/b.atlas" -> "a/",
     // "b.atlas" -> "" (so a sibling is looked up the way path was).
@@ -18,6 +18,9 @@ class Paths {
     // Creates path and any missing parents, never world-writable (the process umask still
     // applies on top). True when path is a directory afterwards.
     static bool createDirectories(const std::string& path);
+    // Creates the one directory path (its parent must exist), modes from the process umask.
+    // True when path is a directory afterwards, made now or before.
+    static bool createDirectory(const std::string& path);
 
     // The folder of the running program, "" when the system does not say.
     static std::string programFolder();

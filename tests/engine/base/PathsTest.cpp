@@ -14,9 +14,10 @@ TEST(Paths, ParentFolderAndFolderPrefix) {
         const char* prefix;
     };
     const Case cases[] = {
-        {"a/b", "a", "a/"},      {"a/b/c.plist", "a/b", "a/b/"},
-        {"/a", "/", "/"},        {"a", ".", ""},
-        {"a/b/", "a/b", "a/b/"}, {"/var/data/settings.sqlite", "/var/data", "/var/data/"},
+        {"a/b", "a", "a/"},    {"a/b/c.plist", "a/b", "a/b/"},
+        {"/a", "/", "/"},      {"a", ".", ""},
+        {"a/b/", "a", "a/b/"}, {"a//b//", "a", "a//b//"},
+        {"/", "/", "/"},       {"/var/data/settings.sqlite", "/var/data", "/var/data/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
