@@ -195,12 +195,15 @@ class BoundedServer::Connection final : public httplib::Stream {
         return rc;
     }
 
-    // Within the request's deadline and the library's per-read (or per-write) time-out;
-    // a transfer past its grace time gives way while other connections wait.
+    // Within the library's per-read (or per-write) time-out, and a read within the
+    // request's deadline; a transfer past its grace time gives way while other
+    // connections wait.
     bool waitFor(short events) const {
-        const auto& timeout =
-            events == POLLIN ? server_.read_timeout_sec_ : server_.write_timeout_sec_;
-        const auto until = std::min(deadline_, Clock::now() + std::chrono::seconds(timeout));
+        const bool reading = events == POLLIN;
+        const auto timeout =
+            std::chrono::seconds(reading ? server_.read_timeout_sec_ : server_.write_timeout_sec_);
+        const auto until =
+            reading ? std::min(deadline_, Clock::now() + timeout) : Clock::now() + timeout;
         for (;;) {
             const auto now = Clock::now();
             if (server_.stopping() || now >= until) return false;

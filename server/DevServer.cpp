@@ -129,26 +129,26 @@ std::string reportJson(const Report& r) {
     return {buffer.GetString(), buffer.GetSize()};
 }
 
-// Reports read from the store a page at a time as the answer is sent, so the answer's
-// size never sits in memory.
-constexpr std::size_t kReportsPage = 16;
+// Reports read from the store a few at a time and sent one by one as the answer goes out,
+// so neither the answer nor the database ever sits in memory.
+constexpr std::size_t kReportsPage = 8;
 
 void streamReports(const ReportStore& store, ReportQuery query, httplib::Response& res) {
     query.limit = kReportsPage;
-    auto first = std::make_shared<bool>(true);
     res.set_chunked_content_provider(
-        "application/json", [&store, query, first](size_t, httplib::DataSink& sink) mutable {
+        "application/json", [&store, query, first = true](size_t, httplib::DataSink& sink) mutable {
             const std::vector<Report> page = store.reports(query);
-            std::string text = *first ? "{\"reports\":[" : "";
             for (const Report& r : page) {
-                if (!*first) text += ',';
-                *first = false;
-                text += reportJson(r);
+                const std::string text = (first ? "{\"reports\":[" : ",") + reportJson(r);
+                first = false;
                 query.afterId = r.id;
+                if (!sink.write(text.data(), text.size())) return false;
             }
-            if (page.size() < kReportsPage) text += "]}";
-            if (!sink.write(text.data(), text.size())) return false;
-            if (page.size() < kReportsPage) sink.done();
+            if (page.size() < kReportsPage) {
+                const std::string end = first ? "{\"reports\":[]}" : "]}";
+                if (!sink.write(end.data(), end.size())) return false;
+                sink.done();
+            }
             return true;
         });
 }
