@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Parameter.h"
+#include "SettingsKeys.h"
 #include "Util.h"
 #include "engine/base/Log.h"
 #include "engine/media/Files.h"
@@ -121,11 +122,6 @@ void forFirstEntries(const Json& list, const char* key, Visit visit) {
                  items.Size(), count);
     }
     for (std::size_t i = 0; i < count; ++i) visit(items[static_cast<rapidjson::SizeType>(i)]);
-}
-
-std::string eventKey(const EventInfo& event) {
-    // std::to_string(double) is "%f".
-    return "event_" + std::string(event.tbl_key.c_str()) + "_" + std::to_string(event.fix_date);
 }
 
 }  // namespace
@@ -283,7 +279,8 @@ void CommonRPC::applyInitData(const std::string& answer) {
             if (event.img_url.empty()) return;
             downloadList.push_back(event.img_url);
             // The event popup stores when the event may show again under this key.
-            const double wakeTime = settings.getDoubleForKey(eventKey(event), 0.0);
+            const double wakeTime = settings.getDoubleForKey(
+                SettingsKeys::eventWakeTime(event.tbl_key, event.fix_date), 0.0);
             if (wakeTime <= 0.0 || wakeTime < util->serverTime) {
                 util->eventList.push_back(std::move(event));
             }
@@ -417,11 +414,11 @@ void CommonRPC::onHttpRequestSSLVersionCompleted(eng::HttpClient*, eng::HttpResp
     const std::vector<char>& body = response->responseData();
     const std::string version(body.begin(), body.end());
     eng::SettingsStore& settings = eng::SettingsStore::shared();
-    if (version == settings.getStringForKey("current_ssl_version", "0")) {
+    if (version == settings.getStringForKey(SettingsKeys::kCurrentSslVersion, "0")) {
         requestInitData();
         return;
     }
-    settings.setStringForKey("current_ssl_version", version);
+    settings.setStringForKey(SettingsKeys::kCurrentSslVersion, version);
     settings.flush();
     downloadSSLFILE();
 }

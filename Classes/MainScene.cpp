@@ -11,6 +11,7 @@
 #include "OptionPopup.h"
 #include "ScaleMenuItem.h"
 #include "SelectCharacterScene.h"
+#include "SettingsKeys.h"
 #include "TextTable.h"
 #include "ToastBox.h"
 #include "Util.h"
@@ -45,7 +46,7 @@ std::string& policySiteSetting() {
 }
 
 bool koreanOn() {
-    return eng::SettingsStore::shared().getIntegerForKey("is_korean", 0) == 1;
+    return eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
 }
 
 bool soundOn() {
@@ -414,7 +415,7 @@ void MainScene::language_call(eng::Ref*) {
     curtain->setOpacity(0);
 
     auto& settings = eng::SettingsStore::shared();
-    settings.setIntegerForKey("is_korean", koreanOn() ? 0 : 1);
+    settings.setIntegerForKey(SettingsKeys::kIsKorean, koreanOn() ? 0 : 1);
     settings.flush();
 
     curtain->runAction(eng::Sequence::create(

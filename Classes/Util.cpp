@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ParentalGate.h"
+#include "SettingsKeys.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
@@ -47,26 +48,26 @@ Util::~Util() {
 }
 
 void Util::init() {
-    soundEnabled = store().getBoolForKey("isBackSound", true);
-    gameAutoPlay = store().getBoolForKey("isGameAutoPlay", false);
+    soundEnabled = store().getBoolForKey(SettingsKeys::kIsBackSound, true);
+    gameAutoPlay = store().getBoolForKey(SettingsKeys::kIsGameAutoPlay, false);
 }
 
 void Util::savePopupInfo() {
     auto& s = store();
-    const double stored = s.getDoubleForKey("popup_setting_time", -1.0);
+    const double stored = s.getDoubleForKey(SettingsKeys::kPopupSettingTime, -1.0);
     if (stored < 0.0) {
-        if (s.getIntegerForKey("popup_index", -1) >= 0) return;
-    } else if (s.getDoubleForKey("popup_setting_time", 0.0) == popupSettingTime) {
+        if (s.getIntegerForKey(SettingsKeys::kPopupIndex, -1) >= 0) return;
+    } else if (s.getDoubleForKey(SettingsKeys::kPopupSettingTime, 0.0) == popupSettingTime) {
         return;
     }
-    s.setIntegerForKey("popup_index", 0);
-    s.setDoubleForKey("interval_popup_time", 0.0);
-    s.setDoubleForKey("popup_setting_time", popupSettingTime);
+    s.setIntegerForKey(SettingsKeys::kPopupIndex, 0);
+    s.setDoubleForKey(SettingsKeys::kIntervalPopupTime, 0.0);
+    s.setDoubleForKey(SettingsKeys::kPopupSettingTime, popupSettingTime);
     s.flush();
 }
 
 bool Util::isTimeToShowPopup() {
-    const double last = store().getDoubleForKey("interval_popup_time", 0.0);
+    const double last = store().getDoubleForKey(SettingsKeys::kIntervalPopupTime, 0.0);
     const double period = static_cast<double>(popupPeriod) * 3600000.0;
     return period + last < serverTime;
 }
@@ -74,18 +75,18 @@ bool Util::isTimeToShowPopup() {
 void Util::setPopupIndex(int index) {
     const int n = static_cast<int>(popupList.size());
     auto& s = store();
-    s.setIntegerForKey("popup_index", index >= 0 && index < n ? index : 0);
-    s.setDoubleForKey("interval_popup_time", serverTime);
-    s.setDoubleForKey("popup_setting_time", popupSettingTime);
+    s.setIntegerForKey(SettingsKeys::kPopupIndex, index >= 0 && index < n ? index : 0);
+    s.setDoubleForKey(SettingsKeys::kIntervalPopupTime, serverTime);
+    s.setDoubleForKey(SettingsKeys::kPopupSettingTime, popupSettingTime);
     s.flush();
 }
 
 int Util::getPopupIndex() {
-    return store().getIntegerForKey("popup_index", -1);
+    return store().getIntegerForKey(SettingsKeys::kPopupIndex, -1);
 }
 
 std::string Util::getLanguage() {
-    return store().getIntegerForKey("is_korean", 1) == 1 ? "korean" : "english";
+    return store().getIntegerForKey(SettingsKeys::kIsKorean, 1) == 1 ? "korean" : "english";
 }
 
 std::string Util::getOS() {

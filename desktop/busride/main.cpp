@@ -20,6 +20,7 @@
 #include "QuietHostBridge.h"
 #include "RideChoices.h"
 #include "ScreenshotRecorder.h"
+#include "SettingsKeys.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MusicEngine.h"
 #include "engine/audio/RecordingBackend.h"
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
 
     if (o.noParentalGate) ParentalGate::setSwitchedOff(true);
     if (o.mute) {
-        eng::SettingsStore::shared().setBoolForKey("isBackSound", false);
+        eng::SettingsStore::shared().setBoolForKey(SettingsKeys::kIsBackSound, false);
         eng::SettingsStore::shared().flush();
     }
 
