@@ -127,6 +127,9 @@ TEST_F(JniHostBridgeTest, PageCallsSayWhetherThePageOpened) {
          "showWebViewJNI\nmoveWebView\nmoveAppStoreJNI\nmoveYoutubeJni\nforceUpdateAppJNI", true},
         {"BareHost", "00000", "", true},
         {"MismatchHost", "00000", "", true},
+        {"NoEntryHost", "00000", "", true},  // the activity cannot be reached
+        {"NullEntryHost", "00000", "", true},
+        {"ThrowingEntryHost", "00000", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host);
