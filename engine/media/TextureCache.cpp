@@ -1,59 +1,63 @@
 #include "engine/media/TextureCache.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <cstring>
-#include <vector>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "engine/base/Log.h"
 #include "engine/media/Files.h"
+#include "engine/media/ImageDecoding.h"
+#include "engine/time/MainThreadQueue.h"
+#include "engine/time/WorkerPool.h"
 
 namespace eng {
 
-namespace {
+// Claimed by whichever thread gets to it first: a worker, or the main thread when the
+// texture is drawn before any worker started on it.
+struct TextureCache::Job {
+    std::string path;
+    std::vector<std::uint8_t> bytes;
+    std::atomic<bool> claimed{false};
+    std::mutex mutex;
+    std::condition_variable doneSignal;
+    bool done = false;
+    bool ok = false;
+    DecodedImage image;
 
-struct DecodedImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;  // straight alpha, rows top first, no padding
+    bool claim() { return !claimed.exchange(true); }
+    void decode() {
+        DecodedImage decoded;
+        const bool good = decodeImage(bytes, decoded);
+        std::lock_guard<std::mutex> lock(mutex);
+        image = std::move(decoded);
+        ok = good;
+        done = true;
+        bytes.clear();
+        bytes.shrink_to_fit();
+        doneSignal.notify_all();
+    }
+    bool isDone() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return done;
+    }
 };
-
-bool decodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& out) {
-    static const bool initialised = [] {
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        return true;
-    }();
-    (void)initialised;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    if (!rw) return false;
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-    if (!loaded) return false;
-    // RGBA32 is R, G, B, A bytes in memory on any byte order: the layout textures take.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return false;
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.rgba.resize(std::size_t(out.width) * out.height * 4);
-    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int row = 0; row < out.height; ++row)
-        std::memcpy(out.rgba.data() + std::size_t(row) * out.width * 4,
-                    src + std::size_t(row) * rgba->pitch, std::size_t(out.width) * 4);
-    SDL_FreeSurface(rgba);
-    return true;
-}
-
-}  // namespace
 
 TextureCache& TextureCache::shared() {
     static TextureCache cache;
     return cache;
 }
 
+bool TextureCache::backgroundDecoding() const {
+    return background_ && renderer_ && WorkerPool::shared().threads() > 0;
+}
+
 void TextureCache::setRenderer(Renderer* renderer) {
     // Textures belong to the renderer that made them; a new one cannot draw the old.
-    if (renderer != renderer_) textures_.clear();
+    if (renderer != renderer_) {
+        textures_.clear();
+        pending_.clear();  // drawn again, each still waits for its own picture
+    }
     renderer_ = renderer;
 }
 
@@ -67,8 +71,35 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
     if (auto it = textures_.find(full); it != textures_.end()) return it->second;
 
     std::vector<std::uint8_t> bytes;
+    if (!Files::shared().getContents(full, bytes)) {
+        logWarning("TextureCache: cannot decode image %s", full.c_str());
+        return nullptr;
+    }
+    int width = 0, height = 0;
+    if (backgroundDecoding() && readImageSize(bytes, width, height)) {
+        RefPtr<Texture> texture = renderer_->createTexture(width, height, nullptr);
+        if (!texture) {
+            logWarning("TextureCache: renderer refused image %s", full.c_str());
+            return nullptr;
+        }
+        auto job = std::make_shared<Job>();
+        job->path = full;
+        job->bytes = std::move(bytes);
+        // The worker holds only the job; the texture stays on this thread.
+        WorkerPool::shared().submit([job] {
+            if (!job->claim()) return;
+            job->decode();
+            MainThreadQueue::shared().post([] { TextureCache::shared().uploadDecoded(); });
+        });
+        Texture* raw = texture.get();
+        texture->setPendingPixels([this, job, raw] { finish(job, *raw); });
+        pending_.push_back({texture, job});
+        textures_[full] = texture;
+        return texture;
+    }
+
     DecodedImage image;
-    if (!Files::shared().getContents(full, bytes) || !decodeImage(bytes, image)) {
+    if (!decodeImage(bytes, image)) {
         logWarning("TextureCache: cannot decode image %s", full.c_str());
         return nullptr;
     }
@@ -82,6 +113,49 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
     // Keyed by the resolved path, so two names of one file share one texture.
     textures_[full] = texture;
     return texture;
+}
+
+void TextureCache::upload(Job& job, Texture& texture) {
+    texture.clearPendingPixels();
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                  [&](const Pending& p) { return p.job.get() == &job; }),
+                   pending_.end());
+    const bool fits =
+        job.ok && job.image.width == texture.width() && job.image.height == texture.height();
+    if (!fits)
+        logWarning("TextureCache: cannot decode image %s", job.path.c_str());
+    else if (!renderer_ || !renderer_->updateTexture(texture, job.image.rgba.data()))
+        logWarning("TextureCache: renderer refused image %s", job.path.c_str());
+    job.image = {};
+}
+
+// The texture is about to be drawn: its picture is needed now.
+void TextureCache::finish(const std::shared_ptr<Job>& job, Texture& texture) {
+    if (job->claim()) {
+        job->decode();
+    } else {
+        // Help with the other pictures while a worker finishes this one.
+        while (!job->isDone() && WorkerPool::shared().runOne()) {
+        }
+        std::unique_lock<std::mutex> lock(job->mutex);
+        job->doneSignal.wait(lock, [&] { return job->done; });
+    }
+    upload(*job, texture);
+}
+
+void TextureCache::uploadDecoded() {
+    // Copies: upload() takes entries out of the list.
+    std::vector<Pending> ready;
+    for (const Pending& p : pending_)
+        if (p.job->isDone()) ready.push_back(p);
+    for (Pending& p : ready) upload(*p.job, *p.texture);
+}
+
+void TextureCache::finishDecoding() {
+    while (!pending_.empty()) {
+        Pending p = pending_.front();
+        finish(p.job, *p.texture);
+    }
 }
 
 RefPtr<Texture> TextureCache::addPixels(const std::string& key, int width, int height,

@@ -1,11 +1,20 @@
 // Pictures by path, each file decoded once (PNG and JPEG) and turned into a texture by
 // the renderer that is set. Paths go through Files' search paths. With no renderer set
 // textures still carry their sizes (headless tests without drawing).
-// Main thread only.
+// With a renderer, addImage reads only the picture's size and hands the decoding to the
+// shared worker pool: the texture is made at once (its size is known, it is transparent)
+// and its pixels are uploaded on the main thread when the decoded picture comes back
+// through the main-thread queue. A texture drawn before that waits for its own picture
+// (decoding it on the spot if no worker has started it), so no frame shows it missing and
+// the callers' order of calls is unchanged. Without worker threads (the single-threaded
+// build, or setBackgroundDecoding(false)) pictures are decoded inside addImage as before.
+// Main thread only (the workers see file bytes, never the cache).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/render/Renderer.h"
@@ -20,7 +29,12 @@ class TextureCache {
     void setRenderer(Renderer* renderer);
     Renderer* renderer() const { return renderer_; }
 
-    // Loads once and keeps it; null and one log line when missing or undecodable.
+    // On by default where the build has threads.
+    void setBackgroundDecoding(bool on) { background_ = on; }
+    bool backgroundDecoding() const;
+
+    // Loads once and keeps it; null and one log line when missing or undecodable (a
+    // picture whose header reads but whose pixels do not stays transparent, with the line).
     RefPtr<Texture> addImage(const std::string& path);
     // Adds a texture made from straight-alpha RGBA8 pixels under a key of the caller's.
     RefPtr<Texture> addPixels(const std::string& key, int width, int height, const void* rgba);
@@ -29,9 +43,27 @@ class TextureCache {
     void removeAllTextures();
     std::size_t textureCount() const { return textures_.size(); }
 
+    // Pictures still being decoded.
+    std::size_t pendingCount() const { return pending_.size(); }
+    // Uploads every picture decoded so far (the main-thread queue does this each frame).
+    void uploadDecoded();
+    // Waits for every picture still being decoded and uploads it.
+    void finishDecoding();
+
+    struct Job;  // one picture on its way (TextureCache.cpp)
+
   private:
+    struct Pending {
+        RefPtr<Texture> texture;
+        std::shared_ptr<Job> job;
+    };
+    void finish(const std::shared_ptr<Job>& job, Texture& texture);
+    void upload(Job& job, Texture& texture);
+
     Renderer* renderer_ = nullptr;
+    bool background_ = true;
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    std::vector<Pending> pending_;
 };
 
 }  // namespace eng

@@ -15,6 +15,7 @@ void NullRenderer::beginFrame(Color4B) {
 void NullRenderer::drawQuads(Texture* texture, const Vertex* vertices, int quadCount,
                              BlendMode blend) {
     if (quadCount <= 0) return;
+    if (texture && texture->hasPendingPixels()) texture->awaitPixels();
     if (!batchOpen_ || texture != lastTexture_ || blend != lastBlend_ ||
         runQuads_ + quadCount > kMaxQuadsPerDraw) {
         ++current_.drawCalls;
@@ -38,6 +39,10 @@ void NullRenderer::endFrame() {
     lastQuads_.swap(quads_);
     quads_.clear();
     ++frames_;
+}
+
+bool NullRenderer::updateTexture(Texture&, const void*) {
+    return true;
 }
 
 RefPtr<Texture> NullRenderer::createTexture(int width, int height, const void*) {

@@ -27,8 +27,11 @@ struct Vertex {
 enum class BlendMode : std::uint8_t { Alpha, Additive };
 
 struct RenderStats {
-    int drawCalls = 0;
-    int quads = 0;
+    int drawCalls = 0;   // runs sent (one texture and blend mode each)
+    int quads = 0;       // quads handed in
+    int culled = 0;      // of those, not drawn: off the output or fully transparent
+    int rectangles = 0;  // of those, drawn as upright rectangle copies or fills
+    int unblended = 0;   // of the rectangles, copied or filled without blending (opaque)
 };
 
 class Renderer {
@@ -61,6 +64,8 @@ class Renderer {
             runCursor_ += std::size_t(quadCount) * 4;
             return out;
         }
+        // A picture still being decoded is finished before its first quad (see Texture).
+        if (texture && texture->hasPendingPixels()) texture->awaitPixels();
         return openRun(texture, quadCount, blend);
     }
     void commitQuads() {
@@ -69,8 +74,12 @@ class Renderer {
     // Flushes the batch and shows the frame.
     virtual void endFrame() = 0;
 
-    // Pixels are straight-alpha RGBA8, top row first. Returns null on failure.
+    // Pixels are straight-alpha RGBA8, top row first. Returns null on failure. Without
+    // pixels the texture is transparent until updateTexture fills it.
     virtual RefPtr<Texture> createTexture(int width, int height, const void* rgbaPixels) = 0;
+    // New pixels for a whole texture this renderer made (same size and layout). False when
+    // the backend cannot take them.
+    virtual bool updateTexture(Texture& texture, const void* rgbaPixels) { return false; }
 
     // Writes the last finished frame as PNG. False (and one log line) on failure.
     virtual bool saveScreenshot(const std::string& path) = 0;

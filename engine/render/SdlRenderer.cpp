@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/render/QuadShape.h"
 #include "engine/render/SdlTexture.h"
 
 namespace eng {
@@ -120,6 +121,9 @@ void SdlRenderer::beginFrame(Color4B clear) {
     stats_ = {};
     closeRun();
     runTexture_ = nullptr;
+    const Size out = outputSize();
+    outputWidth_ = out.width;
+    outputHeight_ = out.height;
     if (!options_.submitDraws) return;
     SDL_SetRenderDrawColor(context_->renderer, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(context_->renderer);
@@ -158,17 +162,16 @@ Vertex* SdlRenderer::openRun(Texture* texture, int quadCount, BlendMode blend) {
     return out;
 }
 
-// SDL's software renderer draws a pair of triangles that form an axis-aligned rectangle as
-// a plain copy of the texture's sub-rectangle, which is right only while u follows the
-// screen's x and v its y (mirrored or not). A quad whose texture runs a quarter turn
-// against the screen (an atlas frame stored turned, a sprite turned by a multiple of 90
-// degrees) gets 1/256 px off one corner, which keeps it on the triangle path. A run is at
-// most a few hundred kilobytes, so its vertices are still in the cache here.
-void SdlRenderer::keepTurnedQuadsOffTheCopyPath(std::size_t size) {
+// SDL's software renderer draws a pair of triangles that form an exact axis-aligned
+// rectangle as a plain copy of the texture's sub-rectangle, which is right only while u
+// follows the screen's x and v its y (mirrored or not). A quad whose texture runs a quarter
+// turn against the screen (an atlas frame stored turned, a sprite turned by a multiple of
+// 90 degrees) gets 1/256 px off one corner, which keeps it on the triangle path.
+void SdlRenderer::keepTurnedQuadsOffTheCopyPath(Vertex* first, std::size_t size) {
     for (std::size_t i = 0; i + 3 < size; i += 4) {
-        Vertex& a = batch_[i];
-        const Vertex& b = batch_[i + 1];
-        const Vertex& c = batch_[i + 2];
+        Vertex& a = first[i];
+        const Vertex& b = first[i + 1];
+        const Vertex& c = first[i + 2];
         const bool acrossFirst = a.y == b.y && b.x == c.x;  // a-b horizontal, b-c vertical
         const bool downFirst = a.x == b.x && b.y == c.y;
         if (!acrossFirst && !downFirst) continue;  // not axis-aligned: triangles anyway
@@ -179,46 +182,106 @@ void SdlRenderer::keepTurnedQuadsOffTheCopyPath(std::size_t size) {
 
 // Blending an opaque picture at full opacity changes nothing, but costs SDL's software
 // path about as much as the copy itself (a full-screen background: several milliseconds).
-bool SdlRenderer::copiesWithoutBlending(const SdlTexture* texture, std::size_t size) const {
+bool SdlRenderer::copiesWithoutBlending(const SdlTexture* texture, const Vertex* first,
+                                        std::size_t size) const {
     if (!softwareRaster_ || !texture || !texture->isOpaque() || runBlend_ != BlendMode::Alpha)
         return false;
     for (std::size_t i = 0; i < size; ++i)
-        if (batch_[i].color.a != 255) return false;
+        if (first[i].color.a != 255) return false;
     return true;
 }
 
+// Quads that cannot show are dropped. In software, quads that are upright rectangles (within
+// a rounding slack) are copied or filled as rectangles: SDL fills triangles pixel by pixel
+// with a coverage test, several times slower than a copy, and takes its own rectangle path
+// only for corners that are exactly equal. The rest go as triangles, in their order.
 void SdlRenderer::flush() {
     const std::size_t size = batchSize();
     if (size == 0) return;
-    if (softwareRaster_) keepTurnedQuadsOffTheCopyPath(size);
+    stats_.quads += int(size / 4);
+    ++stats_.drawCalls;
+    if (!options_.submitDraws) return closeRun();
+    // A size-only texture (made before any renderer was set) draws as plain colour.
+    auto* sdlTexture = dynamic_cast<SdlTexture*>(runTexture_.get());
+    SDL_Texture* handle = sdlTexture ? sdlTexture->handle() : nullptr;
+    // Plain colour fills untextured (twice as fast in software) except when adding, which
+    // SDL's software path gets right only for textured triangles: those take a white texel.
+    const bool whiteTexel = !handle && runBlend_ == BlendMode::Additive;
+    if (whiteTexel) handle = white_->handle();
+    const bool rectangles = softwareRaster_ && !whiteTexel;
+    const int texWidth = handle && !whiteTexel ? sdlTexture->width() : 0;
+    const int texHeight = handle && !whiteTexel ? sdlTexture->height() : 0;
+
+    Vertex* v = batch_.data();
+    std::size_t kept = 0, sent = 0;  // triangles kept at the front; how many already sent
+    for (std::size_t i = 0; i < size; i += 4) {
+        const Vertex* q = v + i;
+        if (unseen(q, outputWidth_, outputHeight_)) {
+            ++stats_.culled;
+            continue;
+        }
+        UprightRect r;
+        if (rectangles && uprightRect(q, texWidth, texHeight, r)) {
+            drawTriangles(handle, sdlTexture, v + sent, kept - sent);
+            sent = kept;
+            drawRectangle(handle, sdlTexture, r, q[0].color);
+            continue;
+        }
+        if (kept != i) std::copy(q, q + 4, v + kept);
+        kept += 4;
+    }
+    drawTriangles(handle, sdlTexture, v + sent, kept - sent);
+    closeRun();
+}
+
+void SdlRenderer::drawTriangles(SDL_Texture* handle, const SdlTexture* texture, Vertex* first,
+                                std::size_t size) {
+    if (size == 0) return;
+    if (softwareRaster_) keepTurnedQuadsOffTheCopyPath(first, size);
     const int quads = int(size / 4);
-    stats_.quads += quads;
     if (indices_.size() < std::size_t(quads) * 6) {
         for (int q = int(indices_.size() / 6); q < quads; ++q) {
             const int b = q * 4;
             indices_.insert(indices_.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
         }
     }
-    // A size-only texture (made before any renderer was set) draws as plain colour.
-    auto* sdlTexture = dynamic_cast<SdlTexture*>(runTexture_.get());
-    SDL_Texture* handle = sdlTexture ? sdlTexture->handle() : nullptr;
-    // Plain colour fills untextured (twice as fast in software) except when adding, which
-    // SDL's software path gets right only for textured triangles: those take a white texel.
-    if (!handle && runBlend_ == BlendMode::Additive) handle = white_->handle();
-    ++stats_.drawCalls;
-    if (options_.submitDraws) {
-        // The blend mode is read when the call is queued, so setting it per run is safe.
-        if (handle)
-            SDL_SetTextureBlendMode(handle, copiesWithoutBlending(sdlTexture, size)
-                                                ? SDL_BLENDMODE_NONE
-                                                : sdlBlend(runBlend_));
-        else
-            SDL_SetRenderDrawBlendMode(context_->renderer, sdlBlend(runBlend_));
-        SDL_RenderGeometry(context_->renderer, handle,
-                           reinterpret_cast<const SDL_Vertex*>(batch_.data()), int(size),
-                           indices_.data(), quads * 6);
+    // The blend mode and modulation are read when the call is queued, so setting them per
+    // call is safe; the vertex colours carry the tint.
+    if (handle) {
+        SDL_SetTextureColorMod(handle, 255, 255, 255);
+        SDL_SetTextureAlphaMod(handle, 255);
+        SDL_SetTextureBlendMode(handle, copiesWithoutBlending(texture, first, size)
+                                            ? SDL_BLENDMODE_NONE
+                                            : sdlBlend(runBlend_));
+    } else {
+        SDL_SetRenderDrawBlendMode(context_->renderer, sdlBlend(runBlend_));
     }
-    closeRun();
+    SDL_RenderGeometry(context_->renderer, handle, reinterpret_cast<const SDL_Vertex*>(first),
+                       int(size), indices_.data(), quads * 6);
+}
+
+void SdlRenderer::drawRectangle(SDL_Texture* handle, const SdlTexture* texture,
+                                const UprightRect& r, Color4B c) {
+    ++stats_.rectangles;
+    const SDL_Rect dst{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    if (dst.w <= 0 || dst.h <= 0) return;  // covers no pixel centre
+    // Opaque over the target at full strength: a plain copy or fill, nothing to blend.
+    const bool opaque = runBlend_ == BlendMode::Alpha && c.a == 255;
+    if (handle) {
+        const bool plain = opaque && texture && texture->isOpaque();
+        stats_.unblended += plain;
+        const SDL_Rect src{r.u0, r.v0, r.u1 - r.u0, r.v1 - r.v0};
+        SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(handle, c.a);
+        SDL_SetTextureBlendMode(handle, plain ? SDL_BLENDMODE_NONE : sdlBlend(runBlend_));
+        SDL_RenderCopy(context_->renderer, handle, &src, &dst);
+    } else {
+        stats_.unblended += opaque;
+        SDL_SetRenderDrawColor(context_->renderer, c.r, c.g, c.b, c.a);
+        SDL_SetRenderDrawBlendMode(context_->renderer,
+                                   opaque ? SDL_BLENDMODE_NONE : sdlBlend(runBlend_));
+        SDL_RenderFillRect(context_->renderer, &dst);
+    }
 }
 
 void SdlRenderer::endFrame() {
@@ -245,6 +308,18 @@ bool SdlRenderer::readBack() {
     return true;
 }
 
+namespace {
+
+bool everyPixelOpaque(const void* rgbaPixels, int width, int height) {
+    if (!rgbaPixels) return false;
+    const auto* bytes = static_cast<const std::uint8_t*>(rgbaPixels);
+    for (std::size_t i = 3; i < std::size_t(width) * height * 4; i += 4)
+        if (bytes[i] != 255) return false;
+    return true;
+}
+
+}  // namespace
+
 RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const void* rgbaPixels) {
     SDL_Texture* handle = SDL_CreateTexture(context_->renderer, textureFormat_,
                                             SDL_TEXTUREACCESS_STATIC, width, height);
@@ -252,21 +327,31 @@ RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const void* rg
         log("SdlRenderer: cannot create a %dx%d texture: %s", width, height, SDL_GetError());
         return nullptr;
     }
-    if (rgbaPixels && textureFormat_ == SDL_PIXELFORMAT_RGBA32) {
-        SDL_UpdateTexture(handle, nullptr, rgbaPixels, width * 4);
-    } else if (rgbaPixels) {
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+    auto texture = make<SdlTexture>(width, height, handle, context_, false);
+    if (rgbaPixels) upload(*texture, rgbaPixels);
+    return texture;
+}
+
+bool SdlRenderer::updateTexture(Texture& texture, const void* rgbaPixels) {
+    auto* sdl = dynamic_cast<SdlTexture*>(&texture);
+    if (!sdl || !sdl->handle() || !rgbaPixels) return false;
+    upload(*sdl, rgbaPixels);
+    return true;
+}
+
+void SdlRenderer::upload(SdlTexture& texture, const void* rgbaPixels) {
+    const int width = texture.width(), height = texture.height();
+    if (textureFormat_ == SDL_PIXELFORMAT_RGBA32) {
+        SDL_UpdateTexture(texture.handle(), nullptr, rgbaPixels, width * 4);
+    } else {
         upload_.resize(std::size_t(width) * height * 4);
         SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgbaPixels, width * 4,
                           textureFormat_, upload_.data(), width * 4);
-        SDL_UpdateTexture(handle, nullptr, upload_.data(), width * 4);
+        SDL_UpdateTexture(texture.handle(), nullptr, upload_.data(), width * 4);
     }
-    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
-    bool opaque = rgbaPixels != nullptr;
-    const auto* bytes = static_cast<const std::uint8_t*>(rgbaPixels);
-    for (std::size_t i = 3; opaque && i < std::size_t(width) * height * 4; i += 4)
-        opaque = bytes[i] == 255;
-    return make<SdlTexture>(width, height, handle, context_, opaque);
+    texture.setOpaque(everyPixelOpaque(rgbaPixels, width, height));
 }
 
 bool SdlRenderer::saveScreenshot(const std::string& path) {

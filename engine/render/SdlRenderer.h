@@ -1,6 +1,8 @@
 // The SDL2 backend of Renderer: draws into a resizable window (software or OpenGL driver)
 // or into an offscreen RGBA surface that needs no display. Quads are gathered into one
-// vertex run per texture and blend mode and sent with one SDL_RenderGeometry call each.
+// vertex run per texture and blend mode and sent with one SDL_RenderGeometry call each;
+// quads that cannot show are dropped, and in software upright ones go as rectangle copies
+// (opaque ones without blending).
 // Depends on SDL2 and SDL_image (screenshots); SDL types stay out of this header.
 // Main thread only.
 #pragma once
@@ -15,10 +17,12 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace eng {
 
 struct SdlRenderContext;
+struct UprightRect;
 
 struct SdlRendererOptions {
     enum class Driver { Software, OpenGL };
@@ -49,6 +53,7 @@ class SdlRenderer : public Renderer {
                    BlendMode blend = BlendMode::Alpha) override;
     void endFrame() override;
     RefPtr<Texture> createTexture(int width, int height, const void* rgbaPixels) override;
+    bool updateTexture(Texture& texture, const void* rgbaPixels) override;
     bool saveScreenshot(const std::string& path) override;
     Color4B readPixel(int x, int y) override;
 
@@ -72,9 +77,15 @@ class SdlRenderer : public Renderer {
     void closeRun();
     // Vertices in the open run.
     std::size_t batchSize() const { return std::size_t(runCursor_ - batch_.data()); }
-    void keepTurnedQuadsOffTheCopyPath(std::size_t size);
-    bool copiesWithoutBlending(const SdlTexture* texture, std::size_t size) const;
+    void keepTurnedQuadsOffTheCopyPath(Vertex* first, std::size_t size);
+    bool copiesWithoutBlending(const SdlTexture* texture, const Vertex* first,
+                               std::size_t size) const;
+    void drawTriangles(SDL_Texture* handle, const SdlTexture* texture, Vertex* first,
+                       std::size_t size);
+    void drawRectangle(SDL_Texture* handle, const SdlTexture* texture, const UprightRect& r,
+                       Color4B color);
     bool readBack();
+    void upload(SdlTexture& texture, const void* rgbaPixels);
 
     SdlRendererOptions options_;
     SDL_Window* window_ = nullptr;
@@ -89,6 +100,8 @@ class SdlRenderer : public Renderer {
 
     std::vector<Vertex> batch_;  // room for the open run, which starts at its front
     std::vector<int> indices_;   // 0,1,2, 0,2,3 per quad, grown on demand
+    float outputWidth_ = 0;      // of this frame, for culling
+    float outputHeight_ = 0;
     RenderStats stats_;
 
     bool captureNext_ = false;

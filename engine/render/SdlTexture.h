@@ -30,6 +30,7 @@ class SdlTexture : public Texture {
 
     SDL_Texture* handle() const { return handle_; }
     bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
     // Called by the renderer as it closes.
     void releaseHandle();
 

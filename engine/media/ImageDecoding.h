@@ -1,0 +1,24 @@
+// Pictures from file bytes: the size from the header alone (PNG and JPEG), or the whole
+// picture decoded by SDL_image to straight-alpha RGBA8. Any thread: nothing is shared, so
+// worker threads decode while the main thread draws.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // straight alpha, rows top first, no padding
+};
+
+// False for anything SDL_image cannot decode.
+bool decodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& out);
+
+// The pixel size a PNG or JPEG file states before its pixels; false for other files or a
+// header that is cut short.
+bool readImageSize(const std::vector<std::uint8_t>& bytes, int& width, int& height);
+
+}  // namespace eng

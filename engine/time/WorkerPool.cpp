@@ -1,0 +1,74 @@
+#include "engine/time/WorkerPool.h"
+
+#include <algorithm>
+
+namespace eng {
+
+WorkerPool& WorkerPool::shared() {
+    static WorkerPool pool(std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 2));
+    return pool;
+}
+
+WorkerPool::WorkerPool(int threads) {
+    setThreads(threads);
+}
+
+WorkerPool::~WorkerPool() {
+    stopThreads();
+}
+
+void WorkerPool::setThreads(int threads) {
+    stopThreads();
+#ifdef BUSRIDE_NO_THREADS
+    threads = 0;
+#endif
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+}
+
+void WorkerPool::stopThreads() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = false;
+}
+
+void WorkerPool::submit(Task task) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+}
+
+bool WorkerPool::runOne() {
+    Task task;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (tasks_.empty()) return false;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+    }
+    task();
+    return true;
+}
+
+void WorkerPool::work() {
+    for (;;) {
+        Task task;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+            if (stopping_) return;
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+        }
+        task();
+    }
+}
+
+}  // namespace eng

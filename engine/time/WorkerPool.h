@@ -1,0 +1,49 @@
+// A few background threads that run posted tasks in order of posting, for work that must
+// not hold up a frame (decoding pictures). Results go back through the main-thread queue;
+// tasks never touch game-visible state. A pool of no threads (the single-threaded build,
+// where BUSRIDE_NO_THREADS is defined, or setThreads(0)) runs nothing by itself: its
+// tasks wait for runOne() on the caller's thread. submit() and runOne() from any thread.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace eng {
+
+class WorkerPool {
+  public:
+    using Task = std::function<void()>;
+
+    // The engine's shared pool, with threads for up to two cores beside the main thread.
+    static WorkerPool& shared();
+
+    explicit WorkerPool(int threads);
+    ~WorkerPool();  // drops tasks not started and joins the threads
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // Stops the threads (after their current task) and starts this many; 0 runs tasks only
+    // through runOne(). Always 0 in the single-threaded build.
+    void setThreads(int threads);
+    int threads() const { return int(threads_.size()); }
+
+    void submit(Task task);
+    // Runs the oldest waiting task here; false when none waits.
+    bool runOne();
+
+  private:
+    void work();
+    void stopThreads();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Task> tasks_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace eng
