@@ -110,6 +110,7 @@ Autoplay::Autoplay(Options options, ScreenshotRecorder* recorder)
 void Autoplay::moment(const std::string& what, const std::string& shot, double shotDelay) {
     eng::log("autoplay: %s", what.c_str());
     lastMoment_ = now_;
+    lastWhat_ = what;
     if (recorder_ && !shot.empty()) recorder_->request(shot, shotDelay, now_);
 }
 

@@ -50,6 +50,8 @@ class Autoplay {
     void afterFrame(double now);
 
     bool failed() const { return failed_; }
+    // What the child last did or saw (the last "autoplay: ..." line without its prefix).
+    const std::string& lastMoment() const { return lastWhat_; }
     int ridesDone() const { return ridesDone_; }
 
   private:
@@ -88,6 +90,7 @@ class Autoplay {
     double readyAt_ = 0;
     double sceneSince_ = 0;
     double lastMoment_ = 0;
+    std::string lastWhat_;
     Scene scene_ = Scene::None;
     const eng::Node* sceneLayer_ = nullptr;
     bool failed_ = false;

@@ -47,6 +47,7 @@ BusRideParse BusRideOptions::parse(const std::vector<std::string>& args) {
             {"--mute", &BusRideOptions::mute},
             {"--no-parental-gate", &BusRideOptions::noParentalGate},
             {"--gate-tour", &BusRideOptions::gateTour},
+            {"--frame-report", &BusRideOptions::frameReport},
         };
         bool flag = false;
         for (const auto& [name, member] : kFlags) {
@@ -57,8 +58,9 @@ BusRideParse BusRideOptions::parse(const std::vector<std::string>& args) {
         }
         if (flag) continue;
         static const char* const kWithValue[] = {
-            "--assets", "--data-dir", "--server",  "--content", "--policy",      "--lang",
-            "--rides",  "--bus",      "--weather", "--time",    "--screenshots", "--window"};
+            "--assets",      "--data-dir", "--server",  "--content", "--policy",
+            "--lang",        "--rides",    "--bus",     "--weather", "--time",
+            "--screenshots", "--window",   "--renderer"};
         bool known = false;
         for (const char* name : kWithValue) known = known || a == name;
         if (!known) return fail("unknown option '" + a + "' (see --help)");
@@ -89,6 +91,10 @@ BusRideParse BusRideOptions::parse(const std::vector<std::string>& args) {
             if (o.time < 0) return fail("--time '" + v + "': expected day or night");
         } else if (a == "--screenshots") {
             o.screenshots = v;
+        } else if (a == "--renderer") {
+            if (v != "auto" && v != "software" && v != "opengl")
+                return fail("--renderer '" + v + "': expected auto, software or opengl");
+            o.renderer = v;
         } else if (a == "--window") {
             int w = 0, h = 0;
             char extra = 0;
@@ -130,6 +136,9 @@ const char* BusRideOptions::usage() {
            "  --no-parental-gate  open pages, stores and videos without the grown-ups'\n"
            "                      question (this run; the setting parental_gate=false\n"
            "                      turns it off for good)\n"
+           "  --renderer auto|software|opengl   in a window (default auto: OpenGL on a GPU,\n"
+           "                      software where OpenGL itself runs in software)\n"
+           "  --frame-report      at the end, print the slowest frame and what it showed\n"
            "  --help              this list\n"
            "In a window: mouse = finger, Escape/Backspace = back, F11 fullscreen,\n"
            "F12 screenshot into the data directory.\n"

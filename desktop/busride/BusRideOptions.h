@@ -32,6 +32,8 @@ struct BusRideOptions {
     bool noParentalGate = false;  // this run opens pages without asking a grown-up
     bool gateTour = false;        // the autoplay shows the gate once in each language
     bool help = false;
+    std::string renderer = "auto";  // auto, software or opengl
+    bool frameReport = false;       // print the slowest frame at the end
 
     // The arguments after the program name.
     static BusRideParse parse(const std::vector<std::string>& args);

@@ -3,11 +3,16 @@
 // Exit codes: 0 normal end, 1 cannot start (no asset tree, no data directory, no view),
 // 2 bad command line, 3 the scripted child got stuck, 4 the game ended before the autoplay's
 // rides were done.
+#include <cxxabi.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <random>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "Autoplay.h"
@@ -31,6 +36,7 @@
 #include "engine/platform/DesktopLoop.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/TransitionFade.h"
 #include "engine/store/SettingsStore.h"
 
 #ifndef BUSRIDE_DEFAULT_ASSETS
@@ -83,6 +89,49 @@ class ServerWatch {
   private:
     std::string server_;
     bool told_ = false;
+};
+
+// The slowest frame of the run (the whole step: input, updates, scene changes, drawing,
+// presenting) and what it showed, for --frame-report.
+class FrameReport {
+  public:
+    void start() { start_ = Clock::now(); }
+    void stop(std::uint64_t frame, double now, const Autoplay* child) {
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+        if (ms <= worstMs_) return;
+        worstMs_ = ms;
+        char where[96];
+        std::snprintf(where, sizeof where, "frame %llu at %.2f s of game time, ",
+                      static_cast<unsigned long long>(frame), now);
+        name_ = where + sceneName();
+        if (child && !child->lastMoment().empty())
+            name_ += ", after \"" + child->lastMoment() + "\"";
+    }
+    void print(const std::string& renderer) const {
+        std::printf("slowest frame: %.2f ms, %s (renderer %s)\n", worstMs_, name_.c_str(),
+                    renderer.c_str());
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    static std::string layerName(const eng::Node* scene) {
+        if (!scene || scene->getChildrenCount() == 0) return "an empty scene";
+        const eng::Node* layer = scene->getChildren().front().get();
+        int status = 0;
+        char* plain = abi::__cxa_demangle(typeid(*layer).name(), nullptr, nullptr, &status);
+        std::string name = status == 0 && plain ? plain : typeid(*layer).name();
+        std::free(plain);
+        return name;
+    }
+    static std::string sceneName() {
+        eng::Scene* running = eng::SceneManager::shared().getRunningScene();
+        if (auto* fade = dynamic_cast<eng::TransitionFade*>(running))
+            return "fade to " + layerName(fade->getInScene());
+        return layerName(running);
+    }
+    Clock::time_point start_;
+    double worstMs_ = 0;
+    std::string name_ = "no frame";
 };
 
 std::string screenshotName() {
@@ -149,6 +198,9 @@ int main(int argc, char** argv) {
     desktop.fast = o.fast;
     desktop.width = o.width;
     desktop.height = o.height;
+    desktop.driver = o.renderer == "opengl"     ? eng::SdlRendererOptions::Driver::OpenGL
+                     : o.renderer == "software" ? eng::SdlRendererOptions::Driver::Software
+                                                : eng::SdlRendererOptions::Driver::Auto;
     if (!o.lang.empty()) desktop.locale = o.lang == "ko" ? "ko_KR.UTF-8" : "en_US.UTF-8";
 
     GameApp app;
@@ -162,6 +214,7 @@ int main(int argc, char** argv) {
     ServerWatch watch(o.server);
     double now = 0;
     bool firstFrame = true;
+    FrameReport frames;
 
     // F11 and F12 before the game's own listeners see them.
     auto keys = eng::EventListenerKeyboard::create();
@@ -192,8 +245,10 @@ int main(int argc, char** argv) {
             now = double(scenes.getTotalFrames()) * scenes.getAnimationInterval();
             if (autoplay) autoplay->beforeFrame(now);
             recorder->beforeFrame(now);
+            frames.start();
         },
         [&] {
+            frames.stop(scenes.getTotalFrames(), now, autoplay.get());
             recorder->afterFrame();
             choices.afterFrame();
             watch.afterFrame();
@@ -202,6 +257,7 @@ int main(int argc, char** argv) {
 
     const int code = loop.run();
     eng::SettingsStore::shared().flush();
+    if (o.frameReport && loop.renderer()) frames.print(loop.renderer()->driverName());
     if (code != 0) return fail(code, "the game could not start (no window or drawing surface)");
     if (autoplay && (autoplay->failed() || autoplay->ridesDone() < o.rides)) {
         const std::string played = "played " + std::to_string(autoplay->ridesDone()) + " of " +

@@ -29,8 +29,9 @@ bool DesktopOptions::parseArgument(int argc, char** argv, int& i) {
     } else if (a == "--screenshot") {
         screenshotPath = v;
     } else if (a == "--renderer") {
-        if (v != "software" && v != "opengl") return false;
+        if (v != "software" && v != "opengl" && v != "auto") return false;
         driver = v == "opengl" ? SdlRendererOptions::Driver::OpenGL
+                 : v == "auto" ? SdlRendererOptions::Driver::Auto
                                : SdlRendererOptions::Driver::Software;
     } else if (a == "--size") {
         int w = 0, h = 0;
@@ -52,7 +53,7 @@ const char* DesktopOptions::usage() {
            "  --seconds S          stop after S seconds of game time\n"
            "  --frames N           stop after N frames\n"
            "  --screenshot PATH    save the last frame as PNG\n"
-           "  --renderer software|opengl\n"
+           "  --renderer software|opengl|auto   auto: software where OpenGL runs on the CPU\n"
            "  --size WxH           window or surface size in pixels\n"
            "  --locale L           device language, e.g. ko_KR or en_US\n";
 }
@@ -77,7 +78,7 @@ bool DesktopLoop::openRenderer(const std::string& title) {
     o.height = options_.height;
     o.title = title;
     o.driver = options_.driver;
-    if (!o.offscreen && o.driver == SdlRendererOptions::Driver::OpenGL) {
+    if (!o.offscreen && o.driver != SdlRendererOptions::Driver::Software) {
         if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             log("DesktopLoop: cannot start video: %s", SDL_GetError());
             return false;

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstring>
 
@@ -36,9 +37,32 @@ std::string glRendererString() {
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::create(const SdlRendererOptions& options) {
-    std::unique_ptr<SdlRenderer> r(new SdlRenderer(options));
+    SdlRendererOptions chosen = options;
+    if (options.driver == SdlRendererOptions::Driver::Auto) {
+        chosen.driver = SdlRendererOptions::Driver::Software;
+        if (!options.offscreen) {
+            SdlRendererOptions gl = options;
+            gl.driver = SdlRendererOptions::Driver::OpenGL;
+            std::unique_ptr<SdlRenderer> r(new SdlRenderer(gl));
+            const bool opened = r->open();
+            if (opened && !isSoftwareRasteriser(r->driverName())) return r;
+            if (opened)
+                log("SdlRenderer: OpenGL runs on the CPU here (%s); drawing in software",
+                    r->driverName().c_str());
+        }
+    }
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer(chosen));
     if (!r->open()) return nullptr;
     return r;
+}
+
+bool SdlRenderer::isSoftwareRasteriser(const std::string& glRenderer) {
+    std::string name = glRenderer;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
+        if (name.find(cpu) != std::string::npos) return true;
+    return false;
 }
 
 SdlRenderer::SdlRenderer(const SdlRendererOptions& options)
@@ -208,7 +232,7 @@ void SdlRenderer::flush() {
     // SDL's software path gets right only for textured triangles: those take a white texel.
     const bool whiteTexel = !handle && runBlend_ == BlendMode::Additive;
     if (whiteTexel) handle = white_->handle();
-    const bool rectangles = softwareRaster_ && !whiteTexel;
+    const bool rectangles = softwareRaster_ && uprightRectangles_ && !whiteTexel;
     const int texWidth = handle && !whiteTexel ? sdlTexture->width() : 0;
     const int texHeight = handle && !whiteTexel ? sdlTexture->height() : 0;
 

@@ -25,7 +25,9 @@ struct SdlRenderContext;
 struct UprightRect;
 
 struct SdlRendererOptions {
-    enum class Driver { Software, OpenGL };
+    // Auto: OpenGL where a GPU runs it, software where the only OpenGL is itself a
+    // software rasteriser (it then costs more than SDL's own software renderer).
+    enum class Driver { Software, OpenGL, Auto };
 
     bool offscreen = false;  // true: an RGBA surface, no window, no display needed
     int width = 1024;        // window or surface size in pixels
@@ -61,10 +63,14 @@ class SdlRenderer : public Renderer {
     // copy for saveScreenshot/readPixel. Offscreen frames are always kept.
     void captureNextFrame() { captureNext_ = true; }
     void setCapturesEveryFrame(bool on) { captureAll_ = on; }
+    // Off: upright quads go through SDL's triangle fill like the rest (for comparisons).
+    void setUprightRectangles(bool on) { uprightRectangles_ = on; }
 
     SDL_Window* window() const { return window_; }
     // What really draws, e.g. "software" or the GL renderer string.
     const std::string& driverName() const { return driverName_; }
+    // Whether a GL renderer string names a rasteriser that runs on the CPU.
+    static bool isSoftwareRasteriser(const std::string& glRenderer);
     const SdlRendererOptions& options() const { return options_; }
 
   protected:
@@ -104,6 +110,7 @@ class SdlRenderer : public Renderer {
     float outputHeight_ = 0;
     RenderStats stats_;
 
+    bool uprightRectangles_ = true;
     bool captureNext_ = false;
     bool captureAll_ = false;
     int capturedWidth_ = 0;

@@ -21,6 +21,7 @@ TEST(CommandLine, RefusesWhatItCannotDoWithOneLineAndItsExitCode) {
         {{"--rides", "0"}, 2, "--rides '0'"},
         {{"--lang", "fr"}, 2, "--lang 'fr'"},
         {{"--window", "big"}, 2, "--window 'big'"},
+        {{"--renderer", "vulkan"}, 2, "--renderer 'vulkan': expected auto, software or opengl"},
         {{"--server", "ftp://127.0.0.1"}, 2, "expected an http:// or https:// address"},
         {{"--fast"}, 2, "needs --headless"},
         {{"--gate-tour"}, 2, "add --autoplay"},

@@ -323,6 +323,7 @@ TEST(DesktopOptions, ReadsItsOwnOptionsAndLeavesTheRest) {
 
     for (auto bad : {std::vector<const char*>{"p", "--size", "800"},
                      {"p", "--renderer", "vulkan"},
+                     {"p", "--renderer", "Auto"},
                      {"p", "--seconds", "soon"},
                      {"p", "--frames"}}) {
         DesktopOptions d;

@@ -126,3 +126,35 @@ TEST_F(SdlWindow, LaunchHookOpensTheWindowWithItsTitle) {
     EXPECT_STREQ(SDL_GetWindowTitle(loop.renderer()->window()), "My Game");
     EXPECT_EQ(SceneManager::shared().getRenderer(), loop.renderer());
 }
+
+TEST(SdlRendererChoice, OpenGlThatRunsOnTheCpuCountsAsSoftware) {
+    const struct {
+        const char* glRenderer;
+        bool cpu;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa X11 swrast", true},
+        {"Google SwiftShader", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"AMD Radeon RX 580 (radeonsi, polaris10, LLVM 15.0.6, DRM 3.49)", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SdlRenderer::isSoftwareRasteriser(c.glRenderer), c.cpu) << c.glRenderer;
+}
+
+TEST_F(SdlWindow, AutomaticChoiceFallsBackToSoftwareWhereOpenGlCannotOpen) {
+    SdlRendererOptions o;
+    o.width = 64;
+    o.height = 32;
+    o.driver = SdlRendererOptions::Driver::Auto;  // the dummy video driver has no OpenGL
+    auto r = SdlRenderer::create(o);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->driverName(), "software");
+    r->captureNextFrame();
+    r->beginFrame({10, 200, 30, 255});
+    r->endFrame();
+    EXPECT_EQ(r->readPixel(5, 5), Color4B(10, 200, 30, 255));
+}

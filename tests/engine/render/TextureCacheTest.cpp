@@ -6,12 +6,19 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/media/Files.h"
+#include "engine/media/ImageDecoding.h"
 #include "engine/media/TextureCache.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/time/MainThreadQueue.h"
+#include "engine/time/WorkerPool.h"
 #include "tests/support/ScratchDir.h"
 
 using namespace eng;
@@ -29,7 +36,32 @@ class TextureCacheTest : public ::testing::Test {
     void TearDown() override {
         TextureCache::shared().setRenderer(nullptr);
         TextureCache::shared().removeAllTextures();
+        TextureCache::shared().setBackgroundDecoding(true);
+        MainThreadQueue::shared().clear();
         Files::resetShared();
+    }
+    std::unique_ptr<SdlRenderer> drawingCache() {
+        SdlRendererOptions o;
+        o.offscreen = true;
+        o.width = 16;
+        o.height = 8;
+        auto r = SdlRenderer::create(o);
+        TextureCache::shared().setRenderer(r.get());
+        MainThreadQueue::shared().clear();
+        return r;
+    }
+    // Draws the texture over the left 8x8 pixels and reads the red left half back.
+    static Color4B drawnLeft(SdlRenderer& r, Texture* t) {
+        r.beginFrame({0, 0, 0, 255});
+        Vertex v[4] = {{0, 0, {}, 0, 0}, {8, 0, {}, 1, 0}, {8, 8, {}, 1, 1}, {0, 8, {}, 0, 1}};
+        r.drawQuads(t, v, 1);
+        r.endFrame();
+        return r.readPixel(1, 4);
+    }
+    std::vector<std::uint8_t> bytesOf(const std::string& name) {
+        std::vector<std::uint8_t> bytes;
+        EXPECT_TRUE(Files::shared().getContents((dir_ / name).string(), bytes));
+        return bytes;
     }
     // A w x h picture whose left half is opaque red and right half half-transparent blue.
     void writePicture(const std::string& name, int w, int h, bool jpeg = false) {
@@ -103,4 +135,112 @@ TEST_F(TextureCacheTest, DecodedPixelsReachTheRendererAsStraightAlpha) {
     EXPECT_EQ(blendedBlue.r, 0);
     EXPECT_GT(jpgRed.r, 230);  // JPEG has no alpha: opaque, lossy
     TextureCache::shared().setRenderer(nullptr);
+}
+
+TEST_F(TextureCacheTest, PicturesAreDecodedOnAWorkerAndUploadedFromTheMainThreadQueue) {
+    ASSERT_GT(WorkerPool::shared().threads(), 0) << "a build with threads";
+    writePicture("pic.png", 8, 8);
+    auto r = drawingCache();
+    auto& cache = TextureCache::shared();
+    auto t = cache.addImage("pic.png");
+    ASSERT_TRUE(t);
+    // The size is known at once, the pixels are not.
+    EXPECT_EQ(t->width(), 8);
+    EXPECT_EQ(t->height(), 8);
+    EXPECT_TRUE(t->hasPendingPixels());
+    EXPECT_EQ(cache.pendingCount(), 1u);
+    // This thread does nothing for the picture: a worker decodes it and posts the upload.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (MainThreadQueue::shared().pendingCount() == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(MainThreadQueue::shared().pendingCount(), 1u);
+    EXPECT_TRUE(t->hasPendingPixels());  // uploads happen on the main thread only
+    MainThreadQueue::shared().drain();
+    EXPECT_FALSE(t->hasPendingPixels());
+    EXPECT_EQ(cache.pendingCount(), 0u);
+    EXPECT_EQ(drawnLeft(*r, t.get()), Color4B(255, 0, 0, 255));
+}
+
+TEST_F(TextureCacheTest, APictureDrawnBeforeAnyWorkerGotToItIsDecodedForThatFrame) {
+    ASSERT_GT(WorkerPool::shared().threads(), 0) << "a build with threads";
+    writePicture("pic.png", 8, 8);
+    auto r = drawingCache();
+    // Every worker busy until released.
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    for (int i = 0; i < WorkerPool::shared().threads(); ++i)
+        WorkerPool::shared().submit([&] {
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return release; });
+        });
+    auto t = TextureCache::shared().addImage("pic.png");
+    ASSERT_TRUE(t && t->hasPendingPixels());
+    EXPECT_EQ(drawnLeft(*r, t.get()), Color4B(255, 0, 0, 255));  // not a transparent frame
+    EXPECT_FALSE(t->hasPendingPixels());
+    EXPECT_EQ(TextureCache::shared().pendingCount(), 0u);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    // The worker finds the picture taken and leaves it.
+    while (WorkerPool::shared().runOne()) {
+    }
+}
+
+TEST_F(TextureCacheTest, WithoutBackgroundDecodingAddImageDecodesAtOnce) {
+    writePicture("pic.png", 8, 8);
+    auto r = drawingCache();
+    TextureCache::shared().setBackgroundDecoding(false);
+    auto t = TextureCache::shared().addImage("pic.png");
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->hasPendingPixels());
+    EXPECT_EQ(TextureCache::shared().pendingCount(), 0u);
+    EXPECT_EQ(MainThreadQueue::shared().pendingCount(), 0u);
+    EXPECT_EQ(drawnLeft(*r, t.get()), Color4B(255, 0, 0, 255));
+}
+
+TEST_F(TextureCacheTest, APictureWhosePixelsDoNotDecodeStaysTransparentWithOneLogLine) {
+    writePicture("good.png", 8, 8);
+    std::vector<std::uint8_t> bytes = bytesOf("good.png");
+    bytes.resize(40);  // the header reads, the pixels are gone
+    FILE* f = std::fopen((dir_ / "cut.png").string().c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    auto r = drawingCache();
+    LogCapture capture;
+    auto t = TextureCache::shared().addImage("cut.png");
+    ASSERT_TRUE(t);
+    TextureCache::shared().finishDecoding();
+    EXPECT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(drawnLeft(*r, t.get()), Color4B(0, 0, 0, 255));
+}
+
+TEST_F(TextureCacheTest, TheSizeIsReadFromAPngOrJpegHeader) {
+    writePicture("a.png", 6, 4);
+    writePicture("b.jpg", 9, 5, true);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool readable;
+        int w, h;
+    };
+    auto png = bytesOf("a.png"), jpg = bytesOf("b.jpg");
+    const Case cases[] = {
+        {"png", png, true, 6, 4},
+        {"jpeg", jpg, true, 9, 5},
+        {"png cut inside its header", {png.begin(), png.begin() + 20}, false, 0, 0},
+        {"jpeg cut before its frame", {jpg.begin(), jpg.begin() + 4}, false, 0, 0},
+        {"not a picture", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int w = 0, h = 0;
+        ASSERT_EQ(readImageSize(c.bytes, w, h), c.readable);
+        if (!c.readable) continue;
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+    }
 }
