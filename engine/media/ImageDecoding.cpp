@@ -7,7 +7,7 @@
 
 namespace eng {
 
-bool decodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& out) {
+bool decodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& out, PixelOrder order) {
     static const bool initialised = [] {
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
         return true;
@@ -17,8 +17,9 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& out) {
     if (!rw) return false;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
     if (!loaded) return false;
-    // RGBA32 is R, G, B, A bytes in memory on any byte order: the layout textures take.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    // RGBA32 (BGRA32) is R, G, B, A (B, G, R, A) bytes in memory on any byte order.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(
+        loaded, order == PixelOrder::BGRA ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) return false;
     out.width = rgba->w;
@@ -29,6 +30,10 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& out) {
         std::memcpy(out.rgba.data() + std::size_t(row) * out.width * 4,
                     src + std::size_t(row) * rgba->pitch, std::size_t(out.width) * 4);
     SDL_FreeSurface(rgba);
+    out.order = order;
+    out.opaque = true;
+    for (std::size_t i = 3; out.opaque && i < out.rgba.size(); i += 4)
+        out.opaque = out.rgba[i] == 255;
     return true;
 }
 

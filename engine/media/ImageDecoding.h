@@ -6,16 +6,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/Renderer.h"
+
 namespace eng {
 
 struct DecodedImage {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba;  // straight alpha, rows top first, no padding
+    PixelOrder order = PixelOrder::RGBA;
+    std::vector<std::uint8_t> rgba;  // straight alpha, rows top first, no padding, in order
+    bool opaque = false;             // every alpha is 255
 };
 
 // False for anything SDL_image cannot decode.
-bool decodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& out);
+bool decodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& out,
+                 PixelOrder order = PixelOrder::RGBA);
 
 // The pixel size a PNG or JPEG file states before its pixels; false for other files or a
 // header that is cut short.

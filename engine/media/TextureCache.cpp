@@ -18,6 +18,7 @@ namespace eng {
 struct TextureCache::Job {
     std::string path;
     std::vector<std::uint8_t> bytes;
+    PixelOrder order = PixelOrder::RGBA;  // the renderer's own, so uploads convert nothing
     std::atomic<bool> claimed{false};
     std::mutex mutex;
     std::condition_variable doneSignal;
@@ -28,7 +29,7 @@ struct TextureCache::Job {
     bool claim() { return !claimed.exchange(true); }
     void decode() {
         DecodedImage decoded;
-        const bool good = decodeImage(bytes, decoded);
+        const bool good = decodeImage(bytes, decoded, order);
         std::lock_guard<std::mutex> lock(mutex);
         image = std::move(decoded);
         ok = good;
@@ -85,6 +86,7 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
         auto job = std::make_shared<Job>();
         job->path = full;
         job->bytes = std::move(bytes);
+        job->order = renderer_->preferredPixelOrder();
         // The worker holds only the job; the texture stays on this thread.
         WorkerPool::shared().submit([job] {
             if (!job->claim()) return;
@@ -124,7 +126,8 @@ void TextureCache::upload(Job& job, Texture& texture) {
         job.ok && job.image.width == texture.width() && job.image.height == texture.height();
     if (!fits)
         logWarning("TextureCache: cannot decode image %s", job.path.c_str());
-    else if (!renderer_ || !renderer_->updateTexture(texture, job.image.rgba.data()))
+    else if (!renderer_ || !renderer_->updateTexture(texture, job.image.rgba.data(),
+                                                     job.image.order, job.image.opaque))
         logWarning("TextureCache: renderer refused image %s", job.path.c_str());
     job.image = {};
 }
@@ -148,7 +151,17 @@ void TextureCache::uploadDecoded() {
     std::vector<Pending> ready;
     for (const Pending& p : pending_)
         if (p.job->isDone()) ready.push_back(p);
-    for (Pending& p : ready) upload(*p.job, *p.texture);
+    // A few pictures a frame, so a scene's worth arriving together spreads over frames; one
+    // drawn before its turn is uploaded as it is drawn.
+    std::size_t bytes = 0;
+    for (Pending& p : ready) {
+        if (bytes >= kUploadBytesPerFrame) {
+            MainThreadQueue::shared().post([] { TextureCache::shared().uploadDecoded(); });
+            return;
+        }
+        bytes += std::size_t(p.texture->width()) * std::size_t(p.texture->height()) * 4;
+        upload(*p.job, *p.texture);
+    }
 }
 
 void TextureCache::finishDecoding() {

@@ -26,6 +26,9 @@ struct Vertex {
 
 enum class BlendMode : std::uint8_t { Alpha, Additive };
 
+// Byte order of the pixels handed to updateTexture: R, G, B, A or B, G, R, A in memory.
+enum class PixelOrder : std::uint8_t { RGBA, BGRA };
+
 struct RenderStats {
     int drawCalls = 0;   // runs sent (one texture and blend mode each)
     int quads = 0;       // quads handed in
@@ -77,9 +80,14 @@ class Renderer {
     // Pixels are straight-alpha RGBA8, top row first. Returns null on failure. Without
     // pixels the texture is transparent until updateTexture fills it.
     virtual RefPtr<Texture> createTexture(int width, int height, const void* rgbaPixels) = 0;
-    // New pixels for a whole texture this renderer made (same size and layout). False when
-    // the backend cannot take them.
-    virtual bool updateTexture(Texture& texture, const void* rgbaPixels) { return false; }
+    // New pixels for a whole texture this renderer made (its size, rows top first, straight
+    // alpha, in `order`); opaque says whether every alpha is 255. Pixels in the preferred
+    // order go in without conversion. False when the backend cannot take them.
+    virtual PixelOrder preferredPixelOrder() const { return PixelOrder::RGBA; }
+    virtual bool updateTexture(Texture& texture, const void* pixels, PixelOrder order,
+                               bool opaque) {
+        return false;
+    }
 
     // Writes the last finished frame as PNG. False (and one log line) on failure.
     virtual bool saveScreenshot(const std::string& path) = 0;

@@ -354,28 +354,38 @@ RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const void* rg
     SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
     auto texture = make<SdlTexture>(width, height, handle, context_, false);
-    if (rgbaPixels) upload(*texture, rgbaPixels);
+    if (rgbaPixels) {
+        upload(*texture, rgbaPixels, PixelOrder::RGBA);
+        texture->setOpaque(everyPixelOpaque(rgbaPixels, width, height));
+    }
     return texture;
 }
 
-bool SdlRenderer::updateTexture(Texture& texture, const void* rgbaPixels) {
+PixelOrder SdlRenderer::preferredPixelOrder() const {
+    return textureFormat_ == SDL_PIXELFORMAT_BGRA32 ? PixelOrder::BGRA : PixelOrder::RGBA;
+}
+
+bool SdlRenderer::updateTexture(Texture& texture, const void* pixels, PixelOrder order,
+                                bool opaque) {
     auto* sdl = dynamic_cast<SdlTexture*>(&texture);
-    if (!sdl || !sdl->handle() || !rgbaPixels) return false;
-    upload(*sdl, rgbaPixels);
+    if (!sdl || !sdl->handle() || !pixels) return false;
+    upload(*sdl, pixels, order);
+    sdl->setOpaque(opaque);
     return true;
 }
 
-void SdlRenderer::upload(SdlTexture& texture, const void* rgbaPixels) {
+void SdlRenderer::upload(SdlTexture& texture, const void* pixels, PixelOrder order) {
     const int width = texture.width(), height = texture.height();
-    if (textureFormat_ == SDL_PIXELFORMAT_RGBA32) {
-        SDL_UpdateTexture(texture.handle(), nullptr, rgbaPixels, width * 4);
+    const Uint32 format =
+        order == PixelOrder::BGRA ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32;
+    if (textureFormat_ == format) {
+        SDL_UpdateTexture(texture.handle(), nullptr, pixels, width * 4);
     } else {
         upload_.resize(std::size_t(width) * height * 4);
-        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgbaPixels, width * 4,
-                          textureFormat_, upload_.data(), width * 4);
+        SDL_ConvertPixels(width, height, format, pixels, width * 4, textureFormat_, upload_.data(),
+                          width * 4);
         SDL_UpdateTexture(texture.handle(), nullptr, upload_.data(), width * 4);
     }
-    texture.setOpaque(everyPixelOpaque(rgbaPixels, width, height));
 }
 
 bool SdlRenderer::saveScreenshot(const std::string& path) {

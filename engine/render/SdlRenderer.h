@@ -55,7 +55,9 @@ class SdlRenderer : public Renderer {
                    BlendMode blend = BlendMode::Alpha) override;
     void endFrame() override;
     RefPtr<Texture> createTexture(int width, int height, const void* rgbaPixels) override;
-    bool updateTexture(Texture& texture, const void* rgbaPixels) override;
+    PixelOrder preferredPixelOrder() const override;
+    bool updateTexture(Texture& texture, const void* pixels, PixelOrder order,
+                       bool opaque) override;
     bool saveScreenshot(const std::string& path) override;
     Color4B readPixel(int x, int y) override;
 
@@ -91,7 +93,7 @@ class SdlRenderer : public Renderer {
     void drawRectangle(SDL_Texture* handle, const SdlTexture* texture, const UprightRect& r,
                        Color4B color);
     bool readBack();
-    void upload(SdlTexture& texture, const void* rgbaPixels);
+    void upload(SdlTexture& texture, const void* pixels, PixelOrder order);
 
     SdlRendererOptions options_;
     SDL_Window* window_ = nullptr;
