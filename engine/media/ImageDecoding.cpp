@@ -34,6 +34,8 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& out, Pixe
     out.opaque = true;
     for (std::size_t i = 3; out.opaque && i < out.rgba.size(); i += 4)
         out.opaque = out.rgba[i] == 255;
+    if (!out.opaque && AlphaTiles::worthIt(out.width, out.height))
+        out.tiles = AlphaTiles::of(out.rgba.data(), out.width, out.height);
     return true;
 }
 

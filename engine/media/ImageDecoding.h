@@ -16,6 +16,7 @@ struct DecodedImage {
     PixelOrder order = PixelOrder::RGBA;
     std::vector<std::uint8_t> rgba;  // straight alpha, rows top first, no padding, in order
     bool opaque = false;             // every alpha is 255
+    AlphaTiles tiles;                // for big pictures that are not opaque
 };
 
 // False for anything SDL_image cannot decode.

@@ -126,8 +126,9 @@ void TextureCache::upload(Job& job, Texture& texture) {
         job.ok && job.image.width == texture.width() && job.image.height == texture.height();
     if (!fits)
         logWarning("TextureCache: cannot decode image %s", job.path.c_str());
-    else if (!renderer_ || !renderer_->updateTexture(texture, job.image.rgba.data(),
-                                                     job.image.order, job.image.opaque))
+    else if (!renderer_ ||
+             !renderer_->updateTexture(texture, job.image.rgba.data(), job.image.order,
+                                       job.image.opaque, std::move(job.image.tiles)))
         logWarning("TextureCache: renderer refused image %s", job.path.c_str());
     job.image = {};
 }

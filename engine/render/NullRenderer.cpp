@@ -41,7 +41,7 @@ void NullRenderer::endFrame() {
     ++frames_;
 }
 
-bool NullRenderer::updateTexture(Texture&, const void*, PixelOrder, bool) {
+bool NullRenderer::updateTexture(Texture&, const void*, PixelOrder, bool, AlphaTiles) {
     return true;
 }
 

@@ -28,8 +28,8 @@ class NullRenderer : public Renderer {
                    BlendMode blend) override;
     void endFrame() override;
     RefPtr<Texture> createTexture(int width, int height, const void* rgbaPixels) override;
-    bool updateTexture(Texture& texture, const void* pixels, PixelOrder order,
-                       bool opaque) override;
+    bool updateTexture(Texture& texture, const void* pixels, PixelOrder order, bool opaque,
+                       AlphaTiles tiles) override;
     // There are no pixels: false and one log line.
     bool saveScreenshot(const std::string& path) override;
     Color4B readPixel(int x, int y) override { return {0, 0, 0, 0}; }

@@ -13,6 +13,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/AlphaTiles.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -35,6 +36,7 @@ struct RenderStats {
     int culled = 0;      // of those, not drawn: off the output or fully transparent
     int rectangles = 0;  // of those, drawn as upright rectangle copies or fills
     int unblended = 0;   // of the rectangles, copied or filled without blending (opaque)
+    long skipped = 0;    // pixels of those rectangles left out as wholly transparent
 };
 
 class Renderer {
@@ -81,11 +83,12 @@ class Renderer {
     // pixels the texture is transparent until updateTexture fills it.
     virtual RefPtr<Texture> createTexture(int width, int height, const void* rgbaPixels) = 0;
     // New pixels for a whole texture this renderer made (its size, rows top first, straight
-    // alpha, in `order`); opaque says whether every alpha is 255. Pixels in the preferred
-    // order go in without conversion. False when the backend cannot take them.
+    // alpha, in `order`); opaque says whether every alpha is 255, tiles what each tile holds
+    // (empty: not known). Pixels in the preferred order go in without conversion. False
+    // when the backend cannot take them.
     virtual PixelOrder preferredPixelOrder() const { return PixelOrder::RGBA; }
-    virtual bool updateTexture(Texture& texture, const void* pixels, PixelOrder order,
-                               bool opaque) {
+    virtual bool updateTexture(Texture& texture, const void* pixels, PixelOrder order, bool opaque,
+                               AlphaTiles tiles = {}) {
         return false;
     }
 

@@ -297,6 +297,9 @@ void SdlRenderer::drawRectangle(SDL_Texture* handle, const SdlTexture* texture,
         const SDL_Rect src{r.u0, r.v0, r.u1 - r.u0, r.v1 - r.v0};
         SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(handle, c.a);
+        // Unscaled, a copy in pieces is the same copy; the empty pieces are left out.
+        if (!plain && texture && !texture->tiles().empty() && src.w == dst.w && src.h == dst.h)
+            return copyVisibleTiles(handle, *texture, r, c);
         SDL_SetTextureBlendMode(handle, plain ? SDL_BLENDMODE_NONE : sdlBlend(runBlend_));
         SDL_RenderCopy(context_->renderer, handle, &src, &dst);
     } else {
@@ -305,6 +308,43 @@ void SdlRenderer::drawRectangle(SDL_Texture* handle, const SdlTexture* texture,
         SDL_SetRenderDrawBlendMode(context_->renderer,
                                    opaque ? SDL_BLENDMODE_NONE : sdlBlend(runBlend_));
         SDL_RenderFillRect(context_->renderer, &dst);
+    }
+}
+
+// Row by row of tiles, runs of tiles of one kind: empty runs are skipped, opaque ones at full
+// strength copied without blending, the rest blended; pieces off the output are left out.
+void SdlRenderer::copyVisibleTiles(SDL_Texture* handle, const SdlTexture& texture,
+                                   const UprightRect& r, Color4B c) {
+    const AlphaTiles& tiles = texture.tiles();
+    constexpr int k = AlphaTiles::kSize;
+    const int dx = r.x0 - r.u0, dy = r.y0 - r.v0;  // texel to output pixel
+    // The part of the source that lands on the output.
+    const int u0 = std::max(r.u0, -dx), u1 = std::min(r.u1, int(outputWidth_) - dx);
+    const int v0 = std::max(r.v0, -dy), v1 = std::min(r.v1, int(outputHeight_) - dy);
+    const bool canSkipBlend = runBlend_ == BlendMode::Alpha && c.a == 255;
+    const SDL_BlendMode blended = sdlBlend(runBlend_);
+    SDL_BlendMode current = SDL_BLENDMODE_INVALID;
+    for (int row = v0 / k; row * k < v1; ++row) {
+        const int y0 = std::max(v0, row * k), y1 = std::min(v1, (row + 1) * k);
+        int column = u0 / k;
+        while (column * k < u1) {
+            const AlphaTiles::Kind kind = tiles.at(column, row);
+            int end = column + 1;
+            while (end * k < u1 && tiles.at(end, row) == kind) ++end;
+            if (kind == AlphaTiles::Empty) {
+                stats_.skipped +=
+                    long(std::min(u1, end * k) - std::max(u0, column * k)) * (y1 - y0);
+            } else {
+                const int x0 = std::max(u0, column * k), x1 = std::min(u1, end * k);
+                const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+                const SDL_Rect dst{x0 + dx, y0 + dy, x1 - x0, y1 - y0};
+                const SDL_BlendMode mode =
+                    kind == AlphaTiles::Opaque && canSkipBlend ? SDL_BLENDMODE_NONE : blended;
+                if (mode != current) SDL_SetTextureBlendMode(handle, current = mode);
+                SDL_RenderCopy(context_->renderer, handle, &src, &dst);
+            }
+            column = end;
+        }
     }
 }
 
@@ -356,7 +396,10 @@ RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const void* rg
     auto texture = make<SdlTexture>(width, height, handle, context_, false);
     if (rgbaPixels) {
         upload(*texture, rgbaPixels, PixelOrder::RGBA);
-        texture->setOpaque(everyPixelOpaque(rgbaPixels, width, height));
+        const bool opaque = everyPixelOpaque(rgbaPixels, width, height);
+        texture->setOpaque(opaque);
+        if (!opaque && AlphaTiles::worthIt(width, height))
+            texture->setTiles(AlphaTiles::of(rgbaPixels, width, height));
     }
     return texture;
 }
@@ -365,12 +408,13 @@ PixelOrder SdlRenderer::preferredPixelOrder() const {
     return textureFormat_ == SDL_PIXELFORMAT_BGRA32 ? PixelOrder::BGRA : PixelOrder::RGBA;
 }
 
-bool SdlRenderer::updateTexture(Texture& texture, const void* pixels, PixelOrder order,
-                                bool opaque) {
+bool SdlRenderer::updateTexture(Texture& texture, const void* pixels, PixelOrder order, bool opaque,
+                                AlphaTiles tiles) {
     auto* sdl = dynamic_cast<SdlTexture*>(&texture);
     if (!sdl || !sdl->handle() || !pixels) return false;
     upload(*sdl, pixels, order);
     sdl->setOpaque(opaque);
+    sdl->setTiles(std::move(tiles));
     return true;
 }
 

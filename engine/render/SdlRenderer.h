@@ -56,8 +56,8 @@ class SdlRenderer : public Renderer {
     void endFrame() override;
     RefPtr<Texture> createTexture(int width, int height, const void* rgbaPixels) override;
     PixelOrder preferredPixelOrder() const override;
-    bool updateTexture(Texture& texture, const void* pixels, PixelOrder order,
-                       bool opaque) override;
+    bool updateTexture(Texture& texture, const void* pixels, PixelOrder order, bool opaque,
+                       AlphaTiles tiles) override;
     bool saveScreenshot(const std::string& path) override;
     Color4B readPixel(int x, int y) override;
 
@@ -92,6 +92,8 @@ class SdlRenderer : public Renderer {
                        std::size_t size);
     void drawRectangle(SDL_Texture* handle, const SdlTexture* texture, const UprightRect& r,
                        Color4B color);
+    void copyVisibleTiles(SDL_Texture* handle, const SdlTexture& texture, const UprightRect& r,
+                          Color4B color);
     bool readBack();
     void upload(SdlTexture& texture, const void* pixels, PixelOrder order);
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "engine/render/AlphaTiles.h"
 #include "engine/render/Texture.h"
 
 struct SDL_Renderer;
@@ -31,6 +32,9 @@ class SdlTexture : public Texture {
     SDL_Texture* handle() const { return handle_; }
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
+    // What each tile holds; empty when not known (small or opaque pictures).
+    const AlphaTiles& tiles() const { return tiles_; }
+    void setTiles(AlphaTiles tiles) { tiles_ = std::move(tiles); }
     // Called by the renderer as it closes.
     void releaseHandle();
 
@@ -38,6 +42,7 @@ class SdlTexture : public Texture {
     SDL_Texture* handle_;
     std::shared_ptr<SdlRenderContext> context_;
     bool opaque_;
+    AlphaTiles tiles_;
 };
 
 }  // namespace eng

@@ -193,7 +193,7 @@ TEST(DrawWhatShows, OpaquePicturesAtFullStrengthAreCopiedWithoutBlending) {
 
 // The rectangle copy of a nearly upright sheet against SDL's triangle fill of the same.
 TEST(DrawWhatShows, NearlyUprightSheetIsCopiedAsARectangleWithTheSamePicture) {
-    const int w = 128, h = 96;
+    const int w = 256, h = 128;
     auto r = shownFrame(w, h);
     ASSERT_TRUE(r);
     const auto px = streaks(w, h);
@@ -208,6 +208,10 @@ TEST(DrawWhatShows, NearlyUprightSheetIsCopiedAsARectangleWithTheSamePicture) {
         r->drawQuads(sheet, v, 1);
         r->endFrame();
         EXPECT_EQ(r->lastFrameStats().rectangles, rectangles ? 1 : 0);
+        // The sheet's empty tiles are left out of the copy.
+        if (rectangles) {
+            EXPECT_GT(r->lastFrameStats().skipped, w * h / 2);
+        }
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) frames[rectangles].push_back(r->readPixel(x, y));
     }
