@@ -503,6 +503,23 @@ class GeneratedTree(unittest.TestCase):
                 self.assertEqual(w, 1260, rel)   # the lanes centre on x = width / 2 = 630
                 self.assertLess(h, 650, rel)
 
+    def test_texture_pages_fit_what_they_hold(self):
+        """No page holds less than a quarter more than its pictures need beyond rounding:
+        the weather sheets (1024 x 620) once sat on 2048 x 1024 pages."""
+        sheets = 0
+        for rel in self.manifest:
+            if not rel.endswith(".atlas"):
+                continue
+            with open(self.path(rel), encoding="utf-8") as f:
+                lines = f.read().splitlines()
+            used = sum(int(w) * int(h) for w, h in re.findall(r"^  size: (\d+), (\d+)$", "\n".join(lines), re.M))
+            pw, ph = image_size(self.path(os.path.join(os.path.dirname(rel), lines[0])))
+            if "weather/1_rain" in rel or "weather/1_snow" in rel:
+                self.assertLessEqual((pw, ph), (1028, 624), rel)
+                sheets += 1
+            self.assertGreater(used * 4, pw * ph, rel)
+        self.assertEqual(sheets, 4)  # rain and snow in both resource folders
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

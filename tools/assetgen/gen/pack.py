@@ -31,6 +31,10 @@ def _trim(img, keep_parity):
     return img.crop((x0, y0, x1, y1)), x0, y0
 
 
+def _round4(n):
+    return (n + 3) // 4 * 4
+
+
 def _shelves(items, page_w):
     x = y = PAD
     shelf_h = 0
@@ -62,20 +66,30 @@ def pack(images, trim=False, rotate=False):
         p.rotated = bool(rotate and p.h > p.w * 1.25)
         items.append(p)
     items.sort(key=lambda p: (-(p.w if p.rotated else p.h), p.name))
-    best = None
-    for page_w in (128, 256, 512, 1024, 2048, 4096):
+    # Power-of-two pages, squarest first, then the smallest: long thin pages waste texture
+    # memory. A page cut to what is used (sides rounded up to four) replaces that when it
+    # saves a quarter or more: a single picture just over a power of two (1024 + padding)
+    # would otherwise take a page four times its size.
+    widest = max((p.h if p.rotated else p.w) for p in items) + 2 * PAD
+    best = tight = None
+    for page_w in sorted({128, 256, 512, 1024, 2048, 4096, _round4(widest)}):
         used_h = _shelves(items, page_w)
         if used_h is None:
             continue
         page_h = 64
         while page_h < used_h:
             page_h *= 2
-        if page_h > 4096:
-            continue
-        # squarest page first, then the smallest: long thin pages waste texture memory
-        score = (max(page_w, page_h), page_w * page_h)
-        if best is None or score < best[0]:
-            best = (score, page_w, page_h)
+        candidates = [(page_h, page_w & (page_w - 1) == 0), (_round4(used_h), False)]
+        for h, power_of_two in candidates:
+            if h > 4096:
+                continue
+            score = (max(page_w, h), page_w * h)
+            if power_of_two and (best is None or score < best[0]):
+                best = (score, page_w, h)
+            if not power_of_two and (tight is None or score < tight[0]):
+                tight = (score, page_w, h)
+    if best is None or (tight and tight[0][0] <= best[0][0] and tight[0][1] * 4 <= best[0][1] * 3):
+        best = tight
     _, page_w, page_h = best
     _shelves(items, page_w)
     page = Image.new("RGBA", (page_w, page_h), (0, 0, 0, 0))
