@@ -1,7 +1,13 @@
 // The real audio backend over SDL_mixer: mp3, ogg and wav sounds decoded once per path and
 // mixed on the process's sound device (opened on first use; silent when there is none),
 // plus one streamed music track. Pausing keeps positions.
-// Depends on SDL2 and SDL_mixer (through MixerDevice). Main thread only.
+// A sound played before it was ever decoded is decoded on the shared worker pool: play()
+// returns its voice at once, the voice counts as playing (pause, volume and stop apply to
+// it) and it starts when the decoded sound is taken back on the main thread, through the
+// main-thread queue or at the next call of this backend, whichever comes first. Files that
+// do not look like a sound (and any file, in a build without threads) are decoded inside
+// the call as before. Depends on SDL2 and SDL_mixer (through MixerDevice), time/WorkerPool.
+// Main thread only (the workers see a path and give back a decoded chunk).
 #pragma once
 
 #include <memory>
@@ -54,8 +60,20 @@ class SdlMixerBackend : public AudioBackend {
         void operator()(Mix_Music* music) const;
     };
 
+    struct Decode;  // one sound on its way (SdlMixerBackend.cpp)
+    struct Waiting {
+        std::string path;
+        bool loop = false;
+        float volume = 1.0f;
+        bool paused = false;
+    };
+
     bool ensureDevice();
     Mix_Chunk* chunkFor(const std::string& path);
+    Voice playDecoded(Mix_Chunk* chunk, bool loop, float volume, Voice voice);
+    // Decoded sounds into the cache, and their waiting voices onto channels.
+    void adoptDecoded();
+    void adopt(const std::string& path, std::shared_ptr<Decode> decode);
     // The mixer channel still playing this voice, or -1 once it has ended or been stopped.
     int channelOf(Voice voice) const;
     int freeChannel();
@@ -67,6 +85,8 @@ class SdlMixerBackend : public AudioBackend {
     std::vector<Voice> channelVoice_;
     std::unordered_map<Voice, int> voiceChannel_;
     Voice nextVoice_ = 1;
+    std::unordered_map<std::string, std::shared_ptr<Decode>> decoding_;
+    std::unordered_map<Voice, Waiting> waiting_;
     std::unique_ptr<Mix_Music, MusicFree> music_;
     float musicVolume_ = 1.0f;
 };

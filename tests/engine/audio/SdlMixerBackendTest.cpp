@@ -8,10 +8,14 @@
 #include <memory>
 #include <thread>
 
+#include <SDL_mixer.h>
+
 #include "SoundFixtures.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/media/Files.h"
+#include "engine/time/MainThreadQueue.h"
+#include "engine/time/WorkerPool.h"
 
 namespace eng {
 namespace {
@@ -43,6 +47,32 @@ TEST_F(SdlMixerBackendTest, PlaysAShortSoundToItsEnd) {
     ASSERT_GT(voice, 0);
     EXPECT_EQ(backend.state(voice), PlaybackState::Playing);
     EXPECT_TRUE(waitFor([&] { return backend.state(voice) == PlaybackState::Stopped; }));
+}
+
+// The voice exists at once; the sound is decoded by a worker and starts only when the main
+// thread takes it back, and a voice stopped meanwhile never starts.
+TEST_F(SdlMixerBackendTest, ANewSoundIsDecodedOnAWorkerAndStartsWhenTakenBack) {
+    ASSERT_GT(WorkerPool::shared().threads(), 0) << "a build with threads";
+    MainThreadQueue::shared().clear();
+    SdlMixerBackend backend;
+    const std::string hum = files.writeSine("hum.wav", 1.0),
+                      tick = files.writeSine("tick.wav", 1.0);
+    const Voice playing = backend.play(hum, false, 1.0f);
+    const Voice stopped = backend.play(tick, false, 1.0f);
+    ASSERT_GT(playing, 0);
+    ASSERT_GT(stopped, 0);
+    backend.stop(stopped);
+    EXPECT_EQ(backend.state(stopped), PlaybackState::Stopped);
+    // Nothing here decodes: the workers post both sounds back.
+    EXPECT_TRUE(waitFor([] { return MainThreadQueue::shared().pendingCount() == 2; }));
+    EXPECT_EQ(Mix_Playing(-1), 0);  // no channel plays before the main thread takes them
+    EXPECT_EQ(backend.state(playing), PlaybackState::Playing);
+    MainThreadQueue::shared().drain();
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(backend.state(playing), PlaybackState::Playing);
+    EXPECT_EQ(backend.state(stopped), PlaybackState::Stopped);
+    backend.stop(playing);
+    EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
 TEST_F(SdlMixerBackendTest, PlaysMp3AndOgg) {
