@@ -105,7 +105,13 @@ std::shared_ptr<SdlMixerBackend> SdlMixerBackend::shared() {
 }
 
 bool SdlMixerBackend::ensureDevice() {
-    if (!device_) device_ = MixerDevice::acquire(MixerDevice::Output::Speakers);
+    if (!device_) {
+        device_ = MixerDevice::acquire(MixerDevice::Output::Speakers);
+        // SDL picks its sample converters on first use without a lock; picked here, on this
+        // thread, decoders on workers only read them.
+        SDL_AudioCVT cvt;
+        SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, AUDIO_F32SYS, 2, 48000);
+    }
     return device_->isOpen();
 }
 

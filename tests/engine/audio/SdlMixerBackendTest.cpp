@@ -57,12 +57,14 @@ TEST_F(SdlMixerBackendTest, ANewSoundIsDecodedOnAWorkerAndStartsWhenTakenBack) {
     SdlMixerBackend backend;
     const std::string hum = files.writeSine("hum.wav", 1.0),
                       tick = files.writeSine("tick.wav", 1.0);
-    const Voice playing = backend.play(hum, false, 1.0f);
+    // Every call takes back what is decoded by then: nothing may be called between the
+    // playing sound's play() and the check below.
     const Voice stopped = backend.play(tick, false, 1.0f);
-    ASSERT_GT(playing, 0);
     ASSERT_GT(stopped, 0);
     backend.stop(stopped);
     EXPECT_EQ(backend.state(stopped), PlaybackState::Stopped);
+    const Voice playing = backend.play(hum, false, 1.0f);
+    ASSERT_GT(playing, 0);
     // Nothing here decodes: the workers post both sounds back.
     EXPECT_TRUE(waitFor([] { return MainThreadQueue::shared().pendingCount() == 2; }));
     EXPECT_EQ(Mix_Playing(-1), 0);  // no channel plays before the main thread takes them
