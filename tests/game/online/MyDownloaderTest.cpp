@@ -415,8 +415,14 @@ TEST_F(MyDownloaderTest, PauseAfterUnpackingBeganChangesNothing) {
     EXPECT_FALSE(MyDownloader::isCompress) << "a new downloader resets both flags";
 }
 
+// Released while it may still be unpacking: the worker is stopped and waited for, so the
+// folder holds the whole archive or nothing of it, and the delegate hears nothing.
 TEST_F(MyDownloaderTest, ReleasedDownloaderReportsNothing) {
-    server_.answer("/bundle.zip", archiveBytes([](ZipWriter& zip) { zip.add("a.txt", "A"); }));
+    const std::string big(6u << 20, 'z');
+    server_.answer("/bundle.zip", archiveBytes([&](ZipWriter& zip) {
+                       zip.add("a.txt", "A");
+                       zip.add("big.bin", big);
+                   }));
     RecordingDelegate delegate;
     {
         MyDownloader downloader(server_.url("/bundle.zip"), writablePath());
@@ -427,6 +433,13 @@ TEST_F(MyDownloaderTest, ReleasedDownloaderReportsNothing) {
     }
     // The worker ended with the object: the archive is gone before anything more runs.
     EXPECT_FALSE(fs::exists(writable_ / "bundle.zip"));
+    const fs::path bigFile = writable_ / "big.bin";
+    EXPECT_EQ(fs::exists(bigFile), fs::exists(writable_ / "a.txt"));
+    EXPECT_TRUE(!fs::exists(bigFile) || fs::file_size(bigFile) == big.size());
+    for (const auto& entry : fs::directory_iterator(writable_)) {
+        EXPECT_EQ(entry.path().filename().string().find('~'), std::string::npos)
+            << "left half-written: " << entry.path();
+    }
     pumpFor(std::chrono::milliseconds(300));
     EXPECT_FALSE(delegate.finished());
 }
