@@ -2,7 +2,7 @@
 
 Parts are drawn in a 400 x 400 box (y down): body, eyes, mouth and wheels, so skeletons can
 move them one by one and full pictures can compose them. Each bus has its own face: red grins
-under bushy brows, green winks, blue smiles gently with lashes, yellow is amazed.
+under bushy arched brows, green winks, blue smiles gently with lashes, yellow is amazed.
 """
 from .canvas import Canvas, shade
 from .palette import BUSES, WINDOW
@@ -74,8 +74,9 @@ def eyes(idx, state="open", zoom=1.0):
         if face == "wow":
             c.star(cx + look + 9, cy - 10, 7, 3, (255, 255, 255), outline=None)
     if face == "grin":
-        for cx, tilt in ((72, -1), (188, 1)):
-            c.line([(cx - 26, 20 + 6 * tilt), (cx + 26, 20 - 6 * tilt)], (90, 50, 30), 9)
+        # bushy brows arched up: cheeky, never cross (brows slanting inward read as anger)
+        for cx in (72, 188):
+            c.arc(cx, 26, 30, 12, 200, 340, (90, 50, 30), 9)
     return c.result()
 
 

@@ -43,7 +43,7 @@ def opening(idx, night, kind):
         kid = people.picture(idx * 3 + n, guest=idx in (0, 3), snow=kind == "snow", umbrella=kind == "rain")
         if night:
             kid = scenery.night_tint(kid, 0.3)
-        c.paste(kid, 740 + n * 110, 290, 0.9)
+        c.paste(kid, 740 + n * 110, 290 - people.HEADROOM * 0.9, 0.9)
     b = bus.picture(idx, "open", "open")
     if night:
         glow = c.layer()
@@ -59,7 +59,7 @@ def _friends(c, idx, cold, y=300):
     """Five passengers around the bus, all inside the picture, smiling."""
     for n, x in enumerate((20, 120, 700, 800)):
         kid = people.picture(idx * 5 + n, guest=idx in (0, 3), snow=cold)
-        c.paste(kid, x, y, 0.92)
+        c.paste(kid, x, y - people.HEADROOM * 0.92, 0.92)
 
 
 def _depot(c):

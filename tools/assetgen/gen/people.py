@@ -9,7 +9,8 @@ import random
 from .canvas import Canvas, shade
 from .palette import HAIR, PASTELS, SKIN
 
-W, H = 220, 280
+HEADROOM = 50          # above the tallest head, for an umbrella held over it
+W, H = 220, 280 + HEADROOM
 
 
 def _look(seed, guest):
@@ -123,15 +124,15 @@ def figure(seed, guest=False, seated=False, snow=False, zoom=1.0):
         layers[side] = a
         shoulders[side] = (sxp - ox, oy - sy)
     u = new()
-    # the whole canopy stays inside the figure's box, or its picture would be cut off
-    ux, uy = ox + 36, top - 50
-    u.line([(ux, uy + 4), (ux, top + 60)], (90, 70, 60), 5)
+    # held over the head, the whole canopy inside the figure's box (or its picture is cut off)
+    ux, rim = ox + 50, head_y - 50
+    u.line([(ux, rim - 40), (ux, top + 60)], (90, 70, 60), 5)
     u.arc(ux + 8, top + 60, 8, 8, 0, 180, (90, 70, 60), 5)
     canopy = (255, 120, 150) if seed % 2 else (120, 190, 255)
-    u.pie(ux, uy + 10, 70, 46, 180, 360, canopy, width=4)
+    u.pie(ux, rim, 58, 44, 180, 360, canopy, width=4)
     for k in (-1, 0, 1):
-        u.arc(ux + k * 46, uy + 10, 24, 10, 0, 180, shade(canopy, -0.3), 3)
-    u.circle(ux, uy - 38, 5, shade(canopy, -0.3), outline=None)
+        u.arc(ux + k * 38, rim, 19, 8, 0, 180, shade(canopy, -0.3), 3)
+    u.circle(ux, rim - 48, 5, shade(canopy, -0.3), outline=None)
     layers["umbrella"] = u
     layers = {k: v.result() for k, v in layers.items()}
     if seated:

@@ -98,11 +98,18 @@ def render(doc, regions, anim=None, t=0.0, size=150, native=False):
     span = max(sk["width"], sk["height"]) * (1 + 2 * margin)
     k = size / span
     cx, cy = sk["x"] + sk["width"] / 2, sk["y"] + sk["height"] / 2
+    skin = doc["skins"][0]["attachments"]
     if native:
         k, cx, cy = 1.0, 0.0, 0.0
-        size = int(2 * max(abs(sk["x"]), abs(sk["y"]), abs(sk["x"] + sk["width"]), abs(sk["y"] + sk["height"])) + 4)
+        # the setup bounds leave out attachments an animation shows (an umbrella, say)
+        reach = max(abs(sk["x"]), abs(sk["y"]), abs(sk["x"] + sk["width"]), abs(sk["y"] + sk["height"]))
+        for s in doc["slots"]:
+            bx, by = world[s["bone"]][4:]
+            for att in skin.get(s["name"], {}).values():
+                reach = max(reach, math.hypot(bx + att.get("x", 0), by + att.get("y", 0))
+                            + math.hypot(att["width"], att["height"]) / 2)
+        size = int(2 * reach + 4)
     out = Image.new("RGBA", (size, size), (0, 0, 0, 0))
-    skin = doc["skins"][0]["attachments"]
     for s in doc["slots"]:
         stl = a.get("slots", {}).get(s["name"], {})
         name = s.get("attachment")

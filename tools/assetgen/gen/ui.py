@@ -148,12 +148,12 @@ def loading(frame, d=96):
     return c.result()
 
 
-def light_rays(d=600, col=(255, 244, 190)):
+def light_rays(d=600, col=(255, 250, 224)):
     c = Canvas(d, d, ss=2)
     rays = c.layer()
     for i in range(16):
         a0, a1 = i * 22.5, i * 22.5 + 11
-        rays.pie(d / 2, d / 2, d / 2 - 12, d / 2 - 12, a0, a1, col + (170,), outline=None)
+        rays.pie(d / 2, d / 2, d / 2 - 12, d / 2 - 12, a0, a1, col + (190,), outline=None)
     c.merge(rays, blur=3)
     glow = c.layer()
     glow.circle(d / 2, d / 2, d * 0.3, col + (200,), outline=None)
