@@ -2,6 +2,7 @@
 scenes use (design points, y up): the main menu, the selection, the road stage per bus colour
 and the cabin. They show whether pictures, skeletons and layout fit together.
 """
+import functools
 import os
 import plistlib
 import re
@@ -14,21 +15,32 @@ W, H = 1024, 614
 FOLDERS = {"kr": "game0_0/", "en": "game0_0_en/"}
 
 
+@functools.lru_cache(maxsize=None)
+def _skeleton(path):
+    # a sheet draws the same skeletons many times; the files do not change while it runs
+    return preview.load(path)
+
+
+@functools.lru_cache(maxsize=None)
+def _picture(path):
+    with Image.open(path) as src:
+        return src.convert("RGBA")
+
+
 class Screen:
     def __init__(self, root):
         self.root = root
         self.img = Image.new("RGBA", (W, H), (0, 0, 0, 255))
 
     def picture(self, rel, x, y, ax=0.5, ay=0.5, scale=1.0, target=None):
-        with Image.open(os.path.join(self.root, rel)) as src:
-            im = src.convert("RGBA")
+        im = _picture(os.path.join(self.root, rel))
         if scale != 1.0:
             im = im.resize((max(1, int(im.width * scale)), max(1, int(im.height * scale))), Image.LANCZOS)
         dst = target or self.img
         dst.alpha_composite(im, (int(x - im.width * ax), int(dst.height - y - im.height * (1 - ay))))
 
     def skeleton(self, rel, x, y, anim, t, scale=1.0, target=None):
-        doc, regions = preview.load(os.path.join(self.root, rel))
+        doc, regions = _skeleton(os.path.join(self.root, rel))
         im = preview.render(doc, regions, anim, t, native=True)
         if scale != 1.0:
             im = im.resize((max(1, int(im.width * scale)), max(1, int(im.height * scale))), Image.LANCZOS)
@@ -58,8 +70,10 @@ def selection(root):
     return s.img
 
 
+@functools.lru_cache(maxsize=None)
 def frame(root, plist_rel, name):
-    """A sprite frame rebuilt to its untrimmed picture (format 2 or 3 sheets)."""
+    """A sprite frame rebuilt to its untrimmed picture (format 2 or 3 sheets); callers must not
+    change the picture in place (it is shared)."""
     with open(os.path.join(root, plist_rel), "rb") as f:
         doc = plistlib.load(f)
     fmt = doc["metadata"]["format"]
