@@ -46,9 +46,7 @@ void GameBus::setFixedSeed(std::optional<unsigned> seed) {
 }
 
 RefPtr<Scene> GameBus::createScene() {
-    auto scene = Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
+    return Scene::createWithLayer(create());
 }
 
 RefPtr<GameBus> GameBus::create() {
@@ -202,6 +200,11 @@ Sprite* GameBus::outside() const {
 
 Menu* GameBus::hornMenu() const {
     return wheel ? wheel->getChildByTag<Menu>(0) : nullptr;
+}
+
+MenuItem* GameBus::hornItem() const {
+    Menu* menu = hornMenu();
+    return menu ? menu->getChildByTag<MenuItem>(0) : nullptr;
 }
 
 int GameBus::nextFreePassenger() const {

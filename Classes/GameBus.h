@@ -114,8 +114,9 @@ class GameBus : public GameScene {
 
     // The outside picture (child 500 of roadLayer), null when there is none.
     eng::Sprite* outside() const;
-    // The horn's menu (the wheel's child with tag 0), null without a wheel.
+    // The horn's menu (the wheel's child with tag 0) and its item, null without a wheel.
     eng::Menu* hornMenu() const;
+    eng::MenuItem* hornItem() const;
 
     // --- state; the subclass and tests read it directly ---
     int stage = 0;

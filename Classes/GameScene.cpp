@@ -218,6 +218,7 @@ void GameScene::initOpeningScene(eng::Node*) {
     picture->setEnabled(false);
     picture->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     menu->addItem(picture);
+    openingStartItem_ = picture;
 
     auto caption = makeCaption(opText);
     caption->setPosition(visibleSize.width / 2, 80);
@@ -243,6 +244,15 @@ void GameScene::initOpeningScene(eng::Node*) {
     card->setPosition(centre);
     replay->addChild(card);
     replayCard = card;
+}
+
+eng::MenuItem* GameScene::openingStartItem() const {
+    return openingStartItem_ && openingStartItem_->isRunning() ? openingStartItem_.get() : nullptr;
+}
+
+eng::MenuItem* GameScene::endingRestartItem() const {
+    return endingRestartItem_ && endingRestartItem_->isRunning() ? endingRestartItem_.get()
+                                                                 : nullptr;
 }
 
 void GameScene::menuEnableCallback(eng::Node* picture) {
@@ -441,7 +451,7 @@ void GameScene::initEndingScene() {
     restart->runAction(eng::Sequence::create(
         {eng::DelayTime::create(3),
          eng::CallFuncN::create([this](eng::Node* n) { menuRestartEnableCallback(n); })}));
-    endingRestartItem_ = restart.get();
+    endingRestartItem_ = restart;
     auto restartMenu = eng::Menu::create({restart});
     restartMenu->setPosition(0, 0);
     ending->addChild(restartMenu, 2);

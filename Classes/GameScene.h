@@ -60,6 +60,8 @@ class GameScene : public eng::Layer, public ToastBoxDelegate {
     // --- opening and start of play ---
     // node is not used (every caller passes null).
     void initOpeningScene(eng::Node* node);
+    // The opening's picture (the item that starts play) while the opening shows, else null.
+    eng::MenuItem* openingStartItem() const;
     void menuEnableCallback(eng::Node* picture);
     void menuStartCallback(eng::Ref* sender);
     void startGame(eng::Node* node);
@@ -86,7 +88,7 @@ class GameScene : public eng::Layer, public ToastBoxDelegate {
     void menuRestartEnableCallback(eng::Node* item);
     void menuReStartCallback(eng::Ref* sender);
     // The ending's full-window restart item while the ending shows, else null.
-    eng::MenuItem* endingRestartItem() const { return endingRestartItem_; }
+    eng::MenuItem* endingRestartItem() const;
 
     // --- pause, exit, back key ---
     void clickedButtonAtIndex(ToastBox* box, int index) override;
@@ -130,8 +132,10 @@ class GameScene : public eng::Layer, public ToastBoxDelegate {
 
   private:
     eng::Layer* replayLayer() const;
-    eng::Node* endingLayer_ = nullptr;            // while the ending shows
-    eng::MenuItem* endingRestartItem_ = nullptr;  // a child of endingLayer_
+    eng::Node* endingLayer_ = nullptr;  // while the ending shows
+    // Kept alive here; shown only while still in the scene.
+    eng::RefPtr<eng::MenuItem> openingStartItem_;
+    eng::RefPtr<eng::MenuItem> endingRestartItem_;
     // Exactly the scheduler targets the pause stopped, for the resume.
     std::vector<eng::Ref*> pausedTargets_;
 };

@@ -12,9 +12,7 @@
 #include "engine/store/SettingsStore.h"
 
 eng::RefPtr<eng::Scene> LogoScene::createScene() {
-    auto scene = eng::Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
+    return eng::Scene::createWithLayer(create());
 }
 
 eng::RefPtr<LogoScene> LogoScene::create() {

@@ -80,9 +80,7 @@ eng::RefPtr<MainScene> MainScene::create() {
 }
 
 eng::RefPtr<eng::Scene> MainScene::createScene() {
-    auto scene = eng::Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
+    return eng::Scene::createWithLayer(create());
 }
 
 void MainScene::setSelectionSceneFactory(SceneFactory factory) {

@@ -1,8 +1,8 @@
 // The grown-ups' gate that stands before every way out of the game (pages, stores, videos,
 // the update): a number written out in words, in Korean or English by the language
 // setting, to be picked among four numerals, twice in a row. A reading adult answers at
-// once; a child who cannot read the word passes by chance once in 16 tries of two picks. A wrong pick, the
-// close button or the back key closes it, and nothing opens. It is silent (no sound that
+// once; a child who cannot read the word passes by chance once in 16 tries of two picks. A wrong
+// pick, the close button or the back key closes it, and nothing opens. It is silent (no sound that
 // could reward a try), has no time limit, and leaves the scene under it running.
 // On unless the setting SettingsKeys::kParentalGate is false or the run switched it off.
 // Depends on engine/scene, engine/input, engine/store, CommonPopup, ScaleMenuItem.

@@ -50,12 +50,10 @@ eng::RefPtr<eng::Sprite> placed(const std::string& file, eng::Vec2 at, bool visi
 }  // namespace
 
 eng::RefPtr<eng::Scene> PrivacyPopupScene::createScene() {
-    auto scene = eng::Scene::create();
     auto layer = eng::make<PrivacyPopupScene>();
     layer->setUi();
     layer->setMenu();
-    scene->addChild(layer);
-    return scene;
+    return eng::Scene::createWithLayer(layer);
 }
 
 void PrivacyPopupScene::setUi() {

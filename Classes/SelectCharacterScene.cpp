@@ -65,9 +65,7 @@ int drawFromClock(int choices) {
 }  // namespace
 
 eng::RefPtr<eng::Scene> SelectCharacterScene::createScene() {
-    auto scene = eng::Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
+    return eng::Scene::createWithLayer(create());
 }
 
 eng::RefPtr<SelectCharacterScene> SelectCharacterScene::create() {

@@ -59,19 +59,6 @@ bool isPressable(const eng::MenuItem* item) {
     return !menu || menu->isEnabled();
 }
 
-// The opening picture: the one item of the menu on the black layer at z 99 (the ending's
-// layer has a slot layer with tag 1 and is left out).
-eng::MenuItem* openingPicture(GameBus* game) {
-    for (const auto& child : game->getChildren()) {
-        if (child->getLocalZOrder() != 99 || child->getChildByTag(1)) continue;
-        for (const auto& grandchild : child->getChildren())
-            if (auto* menu = dynamic_cast<eng::Menu*>(grandchild.get()))
-                if (menu->getChildrenCount() == 1)
-                    return dynamic_cast<eng::MenuItem*>(menu->getChildren().front().get());
-    }
-    return nullptr;
-}
-
 const char* popupKind(eng::Node* node) {
     if (auto* common = dynamic_cast<CommonPopup*>(node)) {
         switch (common->getVariant()) {
@@ -152,7 +139,7 @@ void Autoplay::afterFrame(double now) {
     }
     eng::Scene* running = eng::SceneManager::shared().getRunningScene();
     if (!running || dynamic_cast<eng::TransitionFade*>(running)) return;
-    eng::Node* layer = running->getChildrenCount() ? running->getChildren().front().get() : nullptr;
+    eng::Node* layer = running->getContentLayer();
     if (layer != sceneLayer_) {
         sceneLayer_ = layer;
         sceneSince_ = now_;
@@ -317,7 +304,7 @@ void Autoplay::playSelection(SelectCharacterScene* selection) {
 }
 
 void Autoplay::playRide(GameBus* game) {
-    if (eng::MenuItem* picture = game->isEnding ? nullptr : openingPicture(game)) {
+    if (eng::MenuItem* picture = game->isEnding ? nullptr : game->openingStartItem()) {
         if (!opening_) {
             opening_ = true;
             signSeen_ = firstStopSeen_ = cabinSeen_ = endingSeen_ = animalTapped_ = false;
@@ -364,8 +351,7 @@ void Autoplay::playRoad(GameBus* game) {
         return;
     }
     if (busy() || game->stopping) return;
-    eng::Node* hornMenu = game->wheel ? game->wheel->getChildByTag(0) : nullptr;
-    auto* horn = hornMenu ? hornMenu->getChildByTag<eng::MenuItem>(0) : nullptr;
+    eng::MenuItem* horn = game->hornItem();
     if (sign) {
         if (isPressable(horn) && tapNode(horn)) {
             moment("sounds the horn", "", 0);

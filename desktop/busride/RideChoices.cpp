@@ -9,8 +9,8 @@
 void RideChoices::afterFrame() {
     if (!overridesAnything()) return;
     eng::Scene* running = eng::SceneManager::shared().getRunningScene();
-    if (!running || running->getChildrenCount() == 0) return;
-    auto* selection = dynamic_cast<SelectCharacterScene*>(running->getChildren().front().get());
+    if (!running) return;
+    auto* selection = dynamic_cast<SelectCharacterScene*>(running->getContentLayer());
     if (!selection) return;
     if (!selection->hasChosenBus()) {
         appliedTo_ = nullptr;  // a new selection (it may reuse an old one's address)

@@ -71,8 +71,8 @@ class ServerWatch {
     void afterFrame() {
         if (told_) return;
         eng::Scene* running = eng::SceneManager::shared().getRunningScene();
-        if (!running || running->getChildrenCount() == 0) return;
-        auto* menu = dynamic_cast<MainScene*>(running->getChildren().front().get());
+        if (!running) return;
+        auto* menu = dynamic_cast<MainScene*>(running->getContentLayer());
         if (!menu) return;
         for (const auto& child : menu->getChildren()) {
             auto* popup = dynamic_cast<CommonPopup*>(child.get());

@@ -42,22 +42,11 @@ class GameBusTest : public GameTest {
         BlingBling::setFixedSeed(seed);
         auto scene = GameBus::createScene();
         harness.run(scene);
-        game = dynamic_cast<GameBus*>(scene->getChildren().front().get());
+        game = dynamic_cast<GameBus*>(scene->getContentLayer());
         return game;
     }
 
-    // The opening picture (the item of the z-99 opening layer's menu), null when none.
-    eng::MenuItem* openingPicture() const {
-        for (const auto& child : game->getChildren()) {
-            if (child->getLocalZOrder() != 99) continue;
-            for (const auto& grandchild : child->getChildren())
-                if (auto* menu = dynamic_cast<eng::Menu*>(grandchild.get()))
-                    if (menu->getChildrenCount() == 1 && menu->getTag() != 0 &&
-                        !child->getChildByTag(1))  // the ending has a slot layer (tag 1)
-                        return dynamic_cast<eng::MenuItem*>(menu->getChildren().front().get());
-        }
-        return nullptr;
-    }
+    eng::MenuItem* openingPicture() const { return game->openingStartItem(); }
 
     // Taps the opening once it can be tapped: play begins.
     void beginPlay() {
@@ -94,10 +83,7 @@ class GameBusTest : public GameTest {
                         seconds);
     }
 
-    eng::MenuItem* horn() const {
-        auto* menu = game->hornMenu();
-        return menu ? dynamic_cast<eng::MenuItem*>(menu->getChildByTag(0)) : nullptr;
-    }
+    eng::MenuItem* horn() const { return game->hornItem(); }
     // Where a node is on screen (skeletons by their posed bounds).
     static eng::Vec2 screenPoint(const eng::Node* node) {
         const eng::Node* parent = node->getParent();

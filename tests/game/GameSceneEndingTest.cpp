@@ -193,6 +193,8 @@ TEST_F(GameSceneEndingTest, TappedCardIsShownBigAgainWhileTheRowRests) {
 TEST_F(GameSceneEndingTest, RestartIsLockedForThreeSecondsThenStartsTheSameRideAgain) {
     util().selectedBus = 3;
     TestGame* game = ended(2);
+    ASSERT_NE(restartItem(game), nullptr);
+    EXPECT_EQ(game->endingRestartItem(), restartItem(game));
     harness.advance(0.5);
     tapEverywhereBelow(game);
     harness.advance(2.2);
@@ -218,6 +220,7 @@ TEST_F(GameSceneEndingTest, RestartIsLockedForThreeSecondsThenStartsTheSameRideA
     ASSERT_NE(endingLayer(game), nullptr) << "fading to black";
     harness.advance(0.2);
     EXPECT_EQ(endingLayer(game), nullptr);
+    EXPECT_EQ(game->endingRestartItem(), nullptr);
     EXPECT_FALSE(game->isEnding);
     EXPECT_EQ(game->cardCount, 0);
     EXPECT_EQ(music(), "sound/intro_job.mp3");

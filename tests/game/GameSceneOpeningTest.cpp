@@ -177,12 +177,14 @@ TEST_F(GameSceneOpeningTest, PictureCanBeTappedOnlyAfterThreeSeconds) {
     harness.advance(0.05);
     EXPECT_EQ(game->begins, 0);
     ASSERT_NE(game->openingLayer(), nullptr);
+    EXPECT_EQ(game->openingStartItem(), game->openingPicture());
 
     harness.advance(0.2);
     ASSERT_TRUE(harness.tapNode(game->openingPicture()));
     harness.advance(0.05);
     EXPECT_EQ(game->begins, 1);
     EXPECT_EQ(game->openingLayer(), nullptr);
+    EXPECT_EQ(game->openingStartItem(), nullptr);
     EXPECT_EQ(music(), "sound/play_job.mp3");
     EXPECT_TRUE(game->homeMenu->isEnabled());
     EXPECT_FALSE(game->openingNarrationPending);

@@ -35,6 +35,19 @@ using Lines = std::vector<std::string>;
 
 }  // namespace
 
+TEST(Scene, ContentLayerIsTheLayerItWasMadeForWhileItStaysInTheScene) {
+    auto layer = Layer::create();
+    auto scene = Scene::createWithLayer(layer);
+    EXPECT_EQ(scene->getContentLayer(), layer.get());
+    EXPECT_EQ(layer->getParent(), scene.get());
+    scene->addChild(Layer::create(), -1);  // another layer behind it is not the content
+    EXPECT_EQ(scene->getContentLayer(), layer.get());
+    layer->removeFromParent();
+    EXPECT_EQ(scene->getContentLayer(), nullptr);
+    EXPECT_EQ(Scene::createWithLayer(nullptr)->getContentLayer(), nullptr);
+    EXPECT_EQ(Scene::create()->getContentLayer(), nullptr);
+}
+
 TEST(SceneManager, StretchPolicyScalesEachAxisOnItsOwn) {
     Harness::Options o;
     o.frameSize = {2048, 1536};
