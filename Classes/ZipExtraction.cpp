@@ -169,6 +169,8 @@ class Unpacking {
         if (!resolvesInside(rootReal_, eng::Paths::parentFolder(dir)))
             return skipOutside(name.c_str());
         const bool existed = canOpenDirectory(dir);
+        // Each name may imply a chain of directories; their count is held to the entries'.
+        if (!existed && made_.size() >= limits_.entries) return overLimits(name.c_str());
         if (!eng::Paths::createDirectory(dir)) {
             eng::log("can not create directory %s", dir.c_str());
             return EntryResult::Stop;

@@ -17,7 +17,7 @@ class ZipExtraction {
     struct Limits {
         std::uint64_t totalBytes = std::uint64_t{16} << 20;  // all files together
         std::uint64_t entryBytes = std::uint64_t{8} << 20;   // one file
-        std::uint64_t entries = 1024;                        // entries the archive lists
+        std::uint64_t entries = 1024;  // entries the archive lists, and directories made
     };
 
     enum class Result {

@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++entries;
     }
     fuzzing::check(bytes <= kLimits.totalBytes, "no more than the total limit on disk");
+    fuzzing::check(entries <= 2 * kLimits.entries, "no more files and folders than the limits");
     fuzzing::check(unpacked || entries == 0, "a failed extraction leaves nothing");
     fs::remove_all(storage);
     return 0;

@@ -268,6 +268,16 @@ TEST_F(MyDownloaderTest, HostileArchivesFailWithinTheirLimitsAndLeaveNothing) {
              });
          },
          "more than 8"},
+        {"directories nested as deep as the names allow",
+         [&] {
+             return archiveBytes([](ZipWriter& zip) {
+                 zip.add("made/keep.txt", "new");
+                 std::string deep;
+                 for (int i = 0; i < 30; ++i) deep += "d/";
+                 zip.add(deep + "leaf.txt", "x");
+             });
+         },
+         "leaf.txt goes over the unpacking limits"},
         {"one record listed again and again, all over the same data",
          [&] {
              return repeatedRecords(archiveBytes([&](ZipWriter& zip) {
