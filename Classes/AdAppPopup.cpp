@@ -100,7 +100,6 @@ AdAppPopup::Frame AdAppPopup::buildFrame(eng::Node* blockLayer, const std::strin
     label->setPosition(buttonSize.width / 2, buttonSize.height / 2);
     if (maxTextWidth > 0) fitWidth(label.get(), maxTextWidth);
     button->addChild(label);
-    frame.buttonLabel = label.get();
 
     picture->runAction(eng::EaseBackOut::create(eng::ScaleTo::create(0.3f, 1.0f)));
     return frame;

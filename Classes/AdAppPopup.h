@@ -43,7 +43,6 @@ class AdAppPopup : public eng::Layer {
     struct Frame {
         eng::Sprite* picture = nullptr;
         eng::Menu* menu = nullptr;
-        eng::Label* buttonLabel = nullptr;
     };
     static Frame buildFrame(eng::Node* blockLayer, const std::string& picturePath,
                             const std::string& buttonText, float maxTextWidth,

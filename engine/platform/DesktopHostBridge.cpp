@@ -91,7 +91,8 @@ bool DesktopHostBridge::isWebAddress(std::string_view url) {
 
 bool DesktopHostBridge::openUrl(const std::string& url) {
     if (!isWebAddress(url)) {
-        log("DesktopHostBridge: refused to open \"%s\": only http and https addresses are opened",
+        logWarning(
+            "DesktopHostBridge: refused to open \"%s\": only http and https addresses are opened",
             url.c_str());
         return false;
     }
@@ -105,7 +106,7 @@ bool DesktopHostBridge::openUrl(const std::string& url) {
     const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        log("DesktopHostBridge: cannot start %s: %s", program.c_str(), std::strerror(rc));
+        logError("DesktopHostBridge: cannot start %s: %s", program.c_str(), std::strerror(rc));
         return false;
     }
     reaper_.watch(pid);

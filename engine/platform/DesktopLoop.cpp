@@ -80,7 +80,7 @@ bool DesktopLoop::openRenderer(const std::string& title) {
     o.driver = options_.driver;
     if (!o.offscreen && o.driver != SdlRendererOptions::Driver::Software) {
         if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            log("DesktopLoop: cannot start video: %s", SDL_GetError());
+            logError("DesktopLoop: cannot start video: %s", SDL_GetError());
             return false;
         }
         // The attributes the app asked for; they must be set before the window exists.
@@ -183,7 +183,7 @@ bool DesktopLoop::finished(double gameSeconds, long frames) const {
 int DesktopLoop::run() {
     const Uint32 systems = SDL_INIT_EVENTS | (options_.headless ? 0 : SDL_INIT_VIDEO);
     if (SDL_Init(systems) != 0) {
-        log("DesktopLoop: cannot start SDL: %s", SDL_GetError());
+        logError("DesktopLoop: cannot start SDL: %s", SDL_GetError());
         return 1;
     }
     sdlStarted_ = true;

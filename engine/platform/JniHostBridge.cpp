@@ -27,7 +27,7 @@ std::unique_ptr<JniHostBridge> JniHostBridge::create(JavaVM* vm, const char* cla
     jclass found = e->FindClass(className);
     if (e->ExceptionCheck() || !found) {
         e->ExceptionClear();
-        log("JniHostBridge: no host class %s", className);
+        logError("JniHostBridge: no host class %s", className);
         return nullptr;
     }
     auto bridge = std::make_unique<JniHostBridge>(vm, found);
@@ -111,7 +111,7 @@ bool JniHostBridge::registerNatives(JNIEnv* env, jclass hostClass) {
     };
     if (env->RegisterNatives(hostClass, methods, 1) == JNI_OK) return true;
     env->ExceptionClear();
-    log("JniHostBridge: the host class declares no native nativeOnResumeCallback()V");
+    logError("JniHostBridge: the host class declares no native nativeOnResumeCallback()V");
     return false;
 }
 

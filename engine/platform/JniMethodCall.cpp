@@ -15,7 +15,7 @@ JniMethodCall::JniMethodCall(JNIEnv* env, jclass hostClass, const char* name, co
     activity_ = env_->CallStaticObjectMethod(class_, entry);
     if (failed("getting the host activity")) return;
     if (!activity_) {
-        log("JniMethodCall: %s: the host entry gave no activity", name_);
+        logWarning("JniMethodCall: %s: the host entry gave no activity", name_);
         return;
     }
     const jmethodID method = env_->GetMethodID(class_, name, signature);
@@ -32,7 +32,7 @@ JniMethodCall::~JniMethodCall() {
 bool JniMethodCall::failed(const char* step, bool quiet) {
     if (!env_->ExceptionCheck()) return false;
     env_->ExceptionClear();
-    if (!quiet) log("JniMethodCall: %s: Java exception while %s", name_, step);
+    if (!quiet) logWarning("JniMethodCall: %s: Java exception while %s", name_, step);
     return true;
 }
 

@@ -51,7 +51,7 @@ RefPtr<Texture> NullRenderer::createTexture(int width, int height, const void*) 
 }
 
 bool NullRenderer::saveScreenshot(const std::string& path) {
-    log("NullRenderer: no pixels to save as %s", path.c_str());
+    logWarning("NullRenderer: no pixels to save as %s", path.c_str());
     return false;
 }
 

@@ -47,8 +47,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(const SdlRendererOptions& optio
             const bool opened = r->open();
             if (opened && !isSoftwareRasteriser(r->driverName())) return r;
             if (opened)
-                log("SdlRenderer: OpenGL runs on the CPU here (%s); drawing in software",
-                    r->driverName().c_str());
+                logWarning("SdlRenderer: OpenGL runs on the CPU here (%s); drawing in software",
+                           r->driverName().c_str());
         }
     }
     std::unique_ptr<SdlRenderer> r(new SdlRenderer(chosen));
@@ -84,7 +84,7 @@ bool SdlRenderer::open() {
     } else {
         if (!SDL_WasInit(SDL_INIT_VIDEO)) {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-                log("SdlRenderer: cannot start video: %s", SDL_GetError());
+                logError("SdlRenderer: cannot start video: %s", SDL_GetError());
                 return false;
             }
             ownsVideo_ = true;
@@ -108,7 +108,7 @@ bool SdlRenderer::open() {
         softwareRaster_ = software;
     }
     if (!renderer) {
-        log("SdlRenderer: cannot create renderer: %s", SDL_GetError());
+        logError("SdlRenderer: cannot create renderer: %s", SDL_GetError());
         return false;
     }
     context_->renderer = renderer;
@@ -365,7 +365,7 @@ bool SdlRenderer::readBack() {
     captured_.resize(std::size_t(capturedWidth_) * capturedHeight_ * 4);
     if (SDL_RenderReadPixels(context_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, captured_.data(),
                              capturedWidth_ * 4) != 0) {
-        log("SdlRenderer: cannot read the frame back: %s", SDL_GetError());
+        logWarning("SdlRenderer: cannot read the frame back: %s", SDL_GetError());
         captured_.clear();
         return false;
     }
@@ -388,7 +388,7 @@ RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const void* rg
     SDL_Texture* handle = SDL_CreateTexture(context_->renderer, textureFormat_,
                                             SDL_TEXTUREACCESS_STATIC, width, height);
     if (!handle) {
-        log("SdlRenderer: cannot create a %dx%d texture: %s", width, height, SDL_GetError());
+        logError("SdlRenderer: cannot create a %dx%d texture: %s", width, height, SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
@@ -441,12 +441,12 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
                                                   32, capturedWidth_ * 4, SDL_PIXELFORMAT_RGBA32);
     }
     if (!shot) {
-        log("SdlRenderer: no frame to save as %s (call captureNextFrame before the frame)",
-            path.c_str());
+        logWarning("SdlRenderer: no frame to save as %s (call captureNextFrame before the frame)",
+                   path.c_str());
         return false;
     }
     const bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok) log("SdlRenderer: cannot save %s: %s", path.c_str(), SDL_GetError());
+    if (!ok) logWarning("SdlRenderer: cannot save %s: %s", path.c_str(), SDL_GetError());
     if (shot != surface_) SDL_FreeSurface(shot);
     return ok;
 }

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "tests/support/ScratchDir.h"
 
 namespace eng {
 namespace {
@@ -33,9 +34,6 @@ mv "$out.tmp" "$out"
 class DesktopHostBridgeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/busride-opener-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         standIn_ = dir_ / "xdg-open";
         std::ofstream(standIn_) << kStandIn;
         fs::permissions(standIn_, fs::perms::owner_all);
@@ -44,7 +42,6 @@ class DesktopHostBridgeTest : public ::testing::Test {
     void TearDown() override {
         Log::setEchoToStderr(true);
         ::unsetenv("BUSRIDE_OPENER_OUT");
-        fs::remove_all(dir_);
     }
 
     // Where the stand-in writes for the next open.
@@ -64,7 +61,8 @@ class DesktopHostBridgeTest : public ::testing::Test {
         return s.str();
     }
 
-    fs::path dir_;
+    testsupport::ScratchDir scratch_{"busride-opener"};
+    const fs::path& dir_ = scratch_.path();
     fs::path standIn_;
 };
 
