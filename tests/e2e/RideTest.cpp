@@ -2,6 +2,9 @@
 // from the first start (consent) through the main menu's popups to the ending.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "E2eSupport.h"
 
 namespace e2e {
@@ -71,9 +74,13 @@ TEST_P(WholeRide, PlaysFromTheFirstStartThroughBothStagesToTheEnding) {
     const std::string language = std::string(ride.lang) == "ko" ? "korean" : "english";
     EXPECT_EQ(reports[0].field("language"), language);
     EXPECT_EQ(reports[1].field("home"), "1");
-    EXPECT_EQ(reports[2].field("event_name"), "summer_festival");
-    EXPECT_EQ(reports[3].field("event_name"), "new_buses");
+    // The two event popups show in order, but in a fast run their reports are in flight at
+    // once and may reach the server either way round.
+    EXPECT_EQ(
+        (std::set<std::string>{reports[2].field("event_name"), reports[3].field("event_name")}),
+        (std::set<std::string>{"summer_festival", "new_buses"}));
     EXPECT_EQ(reports[2].field("type"), "show");
+    EXPECT_EQ(reports[3].field("type"), "show");
     EXPECT_EQ(reports[4].field("popup"), "1");
     for (const Report& r : reports) {
         if (r.endpoint == reports[0].endpoint) continue;
