@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -12,51 +11,6 @@
 #include "engine/scene/SceneManager.h"
 
 namespace eng {
-
-bool DesktopOptions::parseArgument(int argc, char** argv, int& i) {
-    const std::string a = argv[i];
-    if (a == "--headless") return headless = true;
-    if (a == "--fast") return fast = true;
-    if (i + 1 >= argc) return false;
-    const std::string v = argv[i + 1];
-    char* end = nullptr;
-    if (a == "--seconds") {
-        runSeconds = std::strtod(v.c_str(), &end);
-        if (*end || runSeconds < 0) return false;
-    } else if (a == "--frames") {
-        maxFrames = std::strtol(v.c_str(), &end, 10);
-        if (*end || maxFrames < 0) return false;
-    } else if (a == "--screenshot") {
-        screenshotPath = v;
-    } else if (a == "--renderer") {
-        if (v != "software" && v != "opengl" && v != "auto") return false;
-        driver = v == "opengl" ? SdlRendererOptions::Driver::OpenGL
-                 : v == "auto" ? SdlRendererOptions::Driver::Auto
-                               : SdlRendererOptions::Driver::Software;
-    } else if (a == "--size") {
-        int w = 0, h = 0;
-        if (std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return false;
-        width = w;
-        height = h;
-    } else if (a == "--locale") {
-        locale = v;
-    } else {
-        return false;
-    }
-    ++i;
-    return true;
-}
-
-const char* DesktopOptions::usage() {
-    return "  --headless           draw offscreen, no display needed\n"
-           "  --fast               do not wait between frames\n"
-           "  --seconds S          stop after S seconds of game time\n"
-           "  --frames N           stop after N frames\n"
-           "  --screenshot PATH    save the last frame as PNG\n"
-           "  --renderer software|opengl|auto   auto: software where OpenGL runs on the CPU\n"
-           "  --size WxH           window or surface size in pixels\n"
-           "  --locale L           device language, e.g. ko_KR or en_US\n";
-}
 
 DesktopLoop::DesktopLoop(Application& app, DesktopOptions options)
     : app_(app), options_(std::move(options)) {}

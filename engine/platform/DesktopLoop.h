@@ -30,13 +30,6 @@ struct DesktopOptions {
     std::string screenshotPath;
     // Overrides the device language from the environment (e.g. "ko", "en_US").
     std::string locale;
-
-    // Reads the option at argv[i] (and its value, advancing i) when it is one of
-    // --headless --fast --seconds S --frames N --screenshot PATH --renderer software|opengl|auto
-    // --size WxH --locale L. False when argv[i] is none of them or its value is bad, so
-    // programs can add options of their own. One line per option for a usage message:
-    bool parseArgument(int argc, char** argv, int& i);
-    static const char* usage();
 };
 
 class DesktopLoop : public ApplicationHost {

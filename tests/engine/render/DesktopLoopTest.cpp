@@ -299,35 +299,3 @@ TEST(Application, DeviceLanguageComesFromTheLocale) {
                  {"pt_BR", LanguageType::Other}};
     for (const auto& c : cases) EXPECT_EQ(languageFromLocale(c.locale), c.language) << c.locale;
 }
-
-TEST(DesktopOptions, ReadsItsOwnOptionsAndLeavesTheRest) {
-    const char* args[] = {"prog",        "--headless",   "--seconds",  "2.5",
-                          "--size",      "800x600",      "--renderer", "opengl",
-                          "--game-flag", "--frames",     "12",         "--locale",
-                          "ko_KR",       "--screenshot", "out.png",    "--fast"};
-    char** argv = const_cast<char**>(args);
-    const int argc = int(std::size(args));
-    DesktopOptions o;
-    std::vector<std::string> rest;
-    for (int i = 1; i < argc; ++i)
-        if (!o.parseArgument(argc, argv, i)) rest.emplace_back(argv[i]);
-    EXPECT_TRUE(o.headless && o.fast);
-    EXPECT_DOUBLE_EQ(o.runSeconds, 2.5);
-    EXPECT_EQ(o.width, 800);
-    EXPECT_EQ(o.height, 600);
-    EXPECT_EQ(o.driver, SdlRendererOptions::Driver::OpenGL);
-    EXPECT_EQ(o.maxFrames, 12);
-    EXPECT_EQ(o.locale, "ko_KR");
-    EXPECT_EQ(o.screenshotPath, "out.png");
-    EXPECT_EQ(rest, std::vector<std::string>{"--game-flag"});
-
-    for (auto bad : {std::vector<const char*>{"p", "--size", "800"},
-                     {"p", "--renderer", "vulkan"},
-                     {"p", "--renderer", "Auto"},
-                     {"p", "--seconds", "soon"},
-                     {"p", "--frames"}}) {
-        DesktopOptions d;
-        int i = 1;
-        EXPECT_FALSE(d.parseArgument(int(bad.size()), const_cast<char**>(bad.data()), i)) << bad[1];
-    }
-}
