@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/base/CommandLine.h"
+#include "engine/base/Log.h"
+
 namespace {
 
 bool parseInt(const std::string& text, int& out) {
@@ -30,80 +33,132 @@ int indexOf(const std::string& word, std::initializer_list<const char*> words) {
     return -1;
 }
 
+// Every option, writing into o; parse and usage share it.
+eng::CommandLine commandLine(BusRideOptions& o) {
+    eng::CommandLine line("busride", BUSRIDE_VERSION);
+    const auto text = [](std::string& field) {
+        return [&field](const std::string& v) {
+            field = v;
+            return std::string();
+        };
+    };
+    const auto webBase = [](std::string& field) {
+        return [&field](const std::string& v) {
+            if (!isWebBase(v)) return std::string("expected an http:// or https:// address");
+            field = v;
+            return std::string();
+        };
+    };
+    const auto set = [](bool& field) { return [&field] { field = true; }; };
+    line.option("assets", "DIR",
+                "asset tree (default: where the game is installed, else the\n"
+                "tree the build generated)",
+                text(o.assets));
+    line.option("data-dir", "DIR", "writable directory and settings (default: XDG data home)",
+                text(o.dataDir));
+    line.option("server", "URL", "RPC server base (default http://127.0.0.1:2021)",
+                webBase(o.server));
+    line.option("content", "URL", "content server base (default: the RPC server)",
+                webBase(o.content));
+    line.option("policy", "URL", "policy web site base", webBase(o.policy));
+    line.option("lang", "ko|en", "device language seen by the first start (default: LANG)",
+                [&o](const std::string& v) {
+                    if (v != "ko" && v != "en") return std::string("expected ko or en");
+                    o.lang = v;
+                    return std::string();
+                });
+    line.flag("headless", "offscreen drawing, recorded sound, no window", set(o.headless));
+    line.flag("fast", "virtual time as fast as the CPU allows (with --headless)", set(o.fast));
+    line.flag("autoplay", "a scripted child plays", set(o.autoplay));
+    line.option("rides", "N", "rides the autoplay plays before it ends the app (default 1)",
+                [&o](const std::string& v) {
+                    if (!parseInt(v, o.rides) || o.rides < 1)
+                        return std::string("expected a whole number of at least 1");
+                    return std::string();
+                });
+    line.option("bus", "0..3", "the bus (0 red, 1 green, 2 blue, 3 yellow)",
+                [&o](const std::string& v) {
+                    if (!parseInt(v, o.bus) || o.bus < 0 || o.bus > 3)
+                        return std::string("expected 0, 1, 2 or 3");
+                    return std::string();
+                });
+    line.option(
+        "weather", "sunny|rain|snow", "instead of the game's draw", [&o](const std::string& v) {
+            o.weather = indexOf(v, {"sunny", "rain", "snow"});
+            return o.weather < 0 ? std::string("expected sunny, rain or snow") : std::string();
+        });
+    line.option("time", "day|night", "instead of the game's draw", [&o](const std::string& v) {
+        o.time = indexOf(v, {"day", "night"});
+        return o.time < 0 ? std::string("expected day or night") : std::string();
+    });
+    line.option("screenshots", "DIR", "the autoplay saves a PNG at each moment of the ride",
+                text(o.screenshots));
+    line.flag("gate-tour",
+              "the autoplay also shows the grown-ups' gate, once in each\n"
+              "language (it switches the language in the settings)",
+              set(o.gateTour));
+    line.option("window", "WxH", "window size in pixels (default 1024x614)",
+                [&o](const std::string& v) {
+                    int w = 0, h = 0;
+                    char extra = 0;
+                    if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 64 ||
+                        h < 64 || w > 16384 || h > 16384)
+                        return std::string("expected WIDTHxHEIGHT, e.g. 1024x614");
+                    o.width = w;
+                    o.height = h;
+                    return std::string();
+                });
+    line.flag("fullscreen", "start in fullscreen (F11 toggles)", set(o.fullscreen));
+    line.flag("mute", "store the sound switch off", set(o.mute));
+    line.flag("no-parental-gate",
+              "open pages, stores and videos without the grown-ups'\n"
+              "question (this run; the setting parental_gate=false\n"
+              "turns it off for good)",
+              set(o.noParentalGate));
+    line.option("renderer", "auto|software|opengl",
+                "in a window (default auto: OpenGL on a GPU,\n"
+                "software where OpenGL itself runs in software)",
+                [&o](const std::string& v) {
+                    if (v != "auto" && v != "software" && v != "opengl")
+                        return std::string("expected auto, software or opengl");
+                    o.renderer = v;
+                    return std::string();
+                });
+    line.flag("frame-report", "at the end, print the slowest frame and what it showed",
+              set(o.frameReport));
+    line.option("log-level", "LEVEL",
+                "debug, info (default), warning or error: the log\n"
+                "lines below it are left out",
+                [&o](const std::string& v) {
+                    return eng::Log::parseLevel(v, o.logLevel)
+                               ? std::string()
+                               : std::string("expected debug, info, warning or error");
+                });
+    line.setNotes(
+        "In a window: mouse = finger, Escape/Backspace = back, F11 fullscreen,\n"
+        "F12 screenshot into the data directory.\n"
+        "Exit codes: 0 done, 1 cannot start, 2 bad command line, 3 the autoplay got stuck,\n"
+        "4 the game ended before the autoplay's rides were done.\n");
+    return line;
+}
+
 }  // namespace
 
 BusRideParse BusRideOptions::parse(const std::vector<std::string>& args) {
     BusRideOptions o;
     auto fail = [](std::string message) { return BusRideParse{std::nullopt, std::move(message)}; };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        static const std::pair<const char*, bool BusRideOptions::*> kFlags[] = {
-            {"--help", &BusRideOptions::help},
-            {"-h", &BusRideOptions::help},
-            {"--headless", &BusRideOptions::headless},
-            {"--fast", &BusRideOptions::fast},
-            {"--autoplay", &BusRideOptions::autoplay},
-            {"--fullscreen", &BusRideOptions::fullscreen},
-            {"--mute", &BusRideOptions::mute},
-            {"--no-parental-gate", &BusRideOptions::noParentalGate},
-            {"--gate-tour", &BusRideOptions::gateTour},
-            {"--frame-report", &BusRideOptions::frameReport},
-        };
-        bool flag = false;
-        for (const auto& [name, member] : kFlags) {
-            if (a == name) {
-                o.*member = flag = true;
-                break;
-            }
-        }
-        if (flag) continue;
-        static const char* const kWithValue[] = {
-            "--assets",      "--data-dir", "--server",  "--content", "--policy",
-            "--lang",        "--rides",    "--bus",     "--weather", "--time",
-            "--screenshots", "--window",   "--renderer"};
-        bool known = false;
-        for (const char* name : kWithValue) known = known || a == name;
-        if (!known) return fail("unknown option '" + a + "' (see --help)");
-        if (i + 1 >= args.size()) return fail(a + " needs a value (see --help)");
-        const std::string& v = args[++i];
-        if (a == "--assets") {
-            o.assets = v;
-        } else if (a == "--data-dir") {
-            o.dataDir = v;
-        } else if (a == "--server" || a == "--content" || a == "--policy") {
-            if (!isWebBase(v))
-                return fail(a + " '" + v + "': expected an http:// or https:// address");
-            (a == "--server" ? o.server : a == "--content" ? o.content : o.policy) = v;
-        } else if (a == "--lang") {
-            if (v != "ko" && v != "en") return fail("--lang '" + v + "': expected ko or en");
-            o.lang = v;
-        } else if (a == "--rides") {
-            if (!parseInt(v, o.rides) || o.rides < 1)
-                return fail("--rides '" + v + "': expected a whole number of at least 1");
-        } else if (a == "--bus") {
-            if (!parseInt(v, o.bus) || o.bus < 0 || o.bus > 3)
-                return fail("--bus '" + v + "': expected 0, 1, 2 or 3");
-        } else if (a == "--weather") {
-            o.weather = indexOf(v, {"sunny", "rain", "snow"});
-            if (o.weather < 0) return fail("--weather '" + v + "': expected sunny, rain or snow");
-        } else if (a == "--time") {
-            o.time = indexOf(v, {"day", "night"});
-            if (o.time < 0) return fail("--time '" + v + "': expected day or night");
-        } else if (a == "--screenshots") {
-            o.screenshots = v;
-        } else if (a == "--renderer") {
-            if (v != "auto" && v != "software" && v != "opengl")
-                return fail("--renderer '" + v + "': expected auto, software or opengl");
-            o.renderer = v;
-        } else if (a == "--window") {
-            int w = 0, h = 0;
-            char extra = 0;
-            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 64 || h < 64 ||
-                w > 16384 || h > 16384)
-                return fail("--window '" + v + "': expected WIDTHxHEIGHT, e.g. 1024x614");
-            o.width = w;
-            o.height = h;
-        }
+    eng::CommandLine line = commandLine(o);
+    switch (line.parse(args)) {
+        case eng::CommandLine::Result::Refused:
+            return fail(line.error());
+        case eng::CommandLine::Result::Help:
+            o.help = true;
+            return BusRideParse{o, ""};
+        case eng::CommandLine::Result::Version:
+            o.version = true;
+            return BusRideParse{o, ""};
+        case eng::CommandLine::Result::Run:
+            break;
     }
     if (o.fast && !o.headless) return fail("--fast runs on virtual time and needs --headless");
     if (o.gateTour && !o.autoplay)
@@ -113,35 +168,12 @@ BusRideParse BusRideOptions::parse(const std::vector<std::string>& args) {
     return BusRideParse{o, ""};
 }
 
-const char* BusRideOptions::usage() {
-    return "usage: busride [options]\n"
-           "  --assets DIR        asset tree (default: the generated tree of the build)\n"
-           "  --data-dir DIR      writable directory and settings (default: XDG data home)\n"
-           "  --server URL        RPC server base (default http://127.0.0.1:2021)\n"
-           "  --content URL       content server base (default: the RPC server)\n"
-           "  --policy URL        policy web site base\n"
-           "  --lang ko|en        device language seen by the first start (default: LANG)\n"
-           "  --headless          offscreen drawing, recorded sound, no window\n"
-           "  --fast              virtual time as fast as the CPU allows (with --headless)\n"
-           "  --autoplay          a scripted child plays\n"
-           "  --rides N           rides the autoplay plays before it ends the app (default 1)\n"
-           "  --bus 0..3          the bus (0 red, 1 green, 2 blue, 3 yellow)\n"
-           "  --weather sunny|rain|snow, --time day|night   instead of the game's draw\n"
-           "  --screenshots DIR   the autoplay saves a PNG at each moment of the ride\n"
-           "  --gate-tour         the autoplay also shows the grown-ups' gate, once in each\n"
-           "                      language (it switches the language in the settings)\n"
-           "  --window WxH        window size in pixels (default 1024x614)\n"
-           "  --fullscreen        start in fullscreen (F11 toggles)\n"
-           "  --mute              store the sound switch off\n"
-           "  --no-parental-gate  open pages, stores and videos without the grown-ups'\n"
-           "                      question (this run; the setting parental_gate=false\n"
-           "                      turns it off for good)\n"
-           "  --renderer auto|software|opengl   in a window (default auto: OpenGL on a GPU,\n"
-           "                      software where OpenGL itself runs in software)\n"
-           "  --frame-report      at the end, print the slowest frame and what it showed\n"
-           "  --help              this list\n"
-           "In a window: mouse = finger, Escape/Backspace = back, F11 fullscreen,\n"
-           "F12 screenshot into the data directory.\n"
-           "Exit codes: 0 done, 1 cannot start, 2 bad command line, 3 the autoplay got stuck,\n"
-           "4 the game ended before the autoplay's rides were done.\n";
+std::string BusRideOptions::usage() {
+    BusRideOptions o;
+    return commandLine(o).usage();
+}
+
+std::string BusRideOptions::versionText() {
+    BusRideOptions o;
+    return commandLine(o).versionText();
 }

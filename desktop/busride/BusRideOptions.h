@@ -1,12 +1,14 @@
 // The command line of the desktop game: where the assets, the data and the servers are,
 // the device language, headless and fast running, the scripted child (autoplay) and its
-// ride choices, screenshots, the window. parse() never exits; it reports one line.
-// No dependencies beyond the standard library; main thread only.
+// ride choices, screenshots, the window, the log level. parse() never exits; it reports one
+// line. Read with eng::CommandLine; main thread only.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/base/Log.h"
 
 struct BusRideParse;
 
@@ -32,12 +34,15 @@ struct BusRideOptions {
     bool noParentalGate = false;  // this run opens pages without asking a grown-up
     bool gateTour = false;        // the autoplay shows the gate once in each language
     bool help = false;
+    bool version = false;
     std::string renderer = "auto";  // auto, software or opengl
     bool frameReport = false;       // print the slowest frame at the end
+    eng::LogLevel logLevel = eng::LogLevel::Info;
 
     // The arguments after the program name.
     static BusRideParse parse(const std::vector<std::string>& args);
-    static const char* usage();
+    static std::string usage();
+    static std::string versionText();
 };
 
 struct BusRideParse {

@@ -148,9 +148,14 @@ int main(int argc, char** argv) {
     if (!parsed.options) return fail(2, parsed.error);
     const BusRideOptions& o = *parsed.options;
     if (o.help) {
-        std::fputs(BusRideOptions::usage(), stdout);
+        std::fputs(BusRideOptions::usage().c_str(), stdout);
         return 0;
     }
+    if (o.version) {
+        std::fputs(BusRideOptions::versionText().c_str(), stdout);
+        return 0;
+    }
+    eng::Log::setLevel(o.logLevel);
 
     // Installed, the tree sits beside the program; in a build, in the source tree.
     const std::string assets =

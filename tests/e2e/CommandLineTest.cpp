@@ -26,6 +26,8 @@ TEST(CommandLine, RefusesWhatItCannotDoWithOneLineAndItsExitCode) {
         {{"--fast"}, 2, "needs --headless"},
         {{"--gate-tour"}, 2, "add --autoplay"},
         {{"--rides"}, 2, "--rides needs a value"},
+        {{"--log-level", "loud"}, 2, "--log-level 'loud': expected debug, info, warning or error"},
+        {{"--headless=yes"}, 2, "--headless takes no value"},
         {{"--headless", "--assets", "/nonexistent/tree"}, 1, "no asset tree at /nonexistent/tree/"},
     };
     TempDir dir;
@@ -61,10 +63,22 @@ TEST(CommandLine, HelpListsEveryOptionAndEndsWithZero) {
                                "--rides",      "--bus",         "--weather",
                                "--time",       "--screenshots", "--window",
                                "--fullscreen", "--mute",        "--no-parental-gate",
-                               "--gate-tour",  "--help"})
+                               "--gate-tour",  "--log-level",   "--version",
+                               "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(help.find("4 the game ended before the autoplay's rides were done"),
               std::string::npos);
+}
+
+TEST(CommandLine, VersionNamesTheProgramAndTheBuildsVersion) {
+    TempDir dir;
+    std::optional<int> code;
+    {
+        Process game({BUSRIDE_GAME, "--version"}, dir.path() / "out", dir.path() / "err");
+        code = game.wait(std::chrono::seconds(20));
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(readFile(dir.path() / "out"), std::string("busride ") + BUSRIDE_VERSION + "\n");
 }
 
 }  // namespace
