@@ -66,7 +66,13 @@ TEST_P(WholeRide, PlaysFromTheFirstStartThroughBothStagesToTheEnding) {
     EXPECT_EQ(run.assetProblems(), std::vector<std::string>{});
 
     // The init request, the header's show, both events' shows and the cross-promotion's.
-    const std::vector<Report> reports = server.reports();
+    // The header's show and the first event's leave in the same frame, side by side, so
+    // the server may record either first.
+    std::vector<Report> reports = server.reports();
+    if (reports.size() > 2 && reports[1].endpoint == "/rpc/mobile/advertise/event" &&
+        reports[2].endpoint == "/rpc/mobile/advertise/show") {
+        std::swap(reports[1], reports[2]);
+    }
     const std::vector<std::string> sent{
         "/rpc/mobile/other/main/init/v2", "/rpc/mobile/advertise/show",
         "/rpc/mobile/advertise/event", "/rpc/mobile/advertise/event", "/rpc/mobile/advertise/show"};
