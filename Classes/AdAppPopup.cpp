@@ -154,6 +154,8 @@ void AdAppPopup::moveAppStore(const std::string& storeId) {
     // The store page covers the game: the scene manager stays paused until the app is back
     // in the foreground (the application resumes it). Only a page that really opened is
     // followed by that return, so nothing else may pause.
-    util->move_app(storeId, [] { eng::SceneManager::shared().pause(); });
+    util->move_app(storeId, [](bool opened) {
+        if (opened) eng::SceneManager::shared().pause();
+    });
     removeFromParentAndCleanup(true);
 }

@@ -88,7 +88,13 @@ void EventAppPopup::menuButtonCallback(eng::Ref* sender) {
 
 void EventAppPopup::moveEventPage(const std::string& link) {
     Util* util = Util::getInstance();
-    util->moveEventWebView(link);
+    // The opener goes on to its next popup when the user comes back from the page (the
+    // host's resume). A page that did not open, the gate closed or answered wrong included,
+    // brings no such return: the opener goes on at once, as for a close, so that the
+    // events after this one are still offered. The popup may be gone by then.
+    util->moveEventWebView(link, [callback = callback_](bool opened) {
+        if (!opened && callback) callback();
+    });
     CommonRPC::getInstance()->setEventAction(util->getPackageID(), "android", util->getLanguage(),
                                              "click", eventName_);
 }

@@ -1,8 +1,9 @@
 // The event popup: the first event of Util's eventList with a close and a server-captioned
 // action button over a blocking layer. Leaving it either way puts the event to sleep for
 // its interval (a settings key); closing calls the opener back, the action button opens the
-// event page instead; showing and action taps are reported. Depends on engine/, AdAppPopup
-// (the shared frame), CommonPopup, CommonRPC, Util. Main thread only.
+// event page instead (and calls back only when no page opened); showing and action taps are
+// reported. Depends on engine/, AdAppPopup (the shared frame), CommonPopup, CommonRPC, Util.
+// Main thread only.
 #pragma once
 
 #include <functional>

@@ -128,31 +128,35 @@ std::string Util::getPackageID() {
 namespace {
 
 // Every way out of the game: asked for once the gate has been passed.
-void leave(std::function<bool(eng::HostBridge&)> open, Util::PageOpened opened) {
-    ParentalGate::ask([open = std::move(open), opened = std::move(opened)] {
-        if (open(eng::HostBridge::shared()) && opened) opened();
-    });
+void leave(std::function<bool(eng::HostBridge&)> open, Util::PageOutcome outcome) {
+    auto opened = std::make_shared<bool>(false);
+    ParentalGate::ask(
+        [open = std::move(open), opened] { *opened = open(eng::HostBridge::shared()); },
+        [opened, outcome = std::move(outcome)] {
+            if (outcome) outcome(*opened);
+        });
 }
 
 }  // namespace
 
-void Util::move_app(std::string target, PageOpened opened) {
-    leave([target](eng::HostBridge& host) { return host.moveAppStore(target); }, std::move(opened));
+void Util::move_app(std::string target, PageOutcome outcome) {
+    leave([target](eng::HostBridge& host) { return host.moveAppStore(target); },
+          std::move(outcome));
 }
 
-void Util::openNativeWebView(std::string address, PageOpened opened) {
+void Util::openNativeWebView(std::string address, PageOutcome outcome) {
     leave([address](eng::HostBridge& host) { return host.showWebView(address); },
-          std::move(opened));
+          std::move(outcome));
 }
 
-void Util::moveEventWebView(std::string address, PageOpened opened) {
+void Util::moveEventWebView(std::string address, PageOutcome outcome) {
     leave([address](eng::HostBridge& host) { return host.moveWebView(address); },
-          std::move(opened));
+          std::move(outcome));
 }
 
-void Util::moveYoutube(std::string address, PageOpened opened) {
+void Util::moveYoutube(std::string address, PageOutcome outcome) {
     leave([address](eng::HostBridge& host) { return host.moveYoutube(address); },
-          std::move(opened));
+          std::move(outcome));
 }
 
 void Util::updateApp() {

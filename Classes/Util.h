@@ -62,13 +62,14 @@ class Util {
     std::string getPackageID();  // empty when the host cannot tell
     // Every call that leaves the game for a page, a store or a video goes through the
     // grown-ups' gate (ParentalGate) first and returns at once; the page is asked for once
-    // the gate has been passed. `opened` runs only when the host then reports the page
-    // really open (never after a close or a wrong answer, nor when nothing opened).
-    using PageOpened = std::function<void()>;
-    void move_app(std::string target, PageOpened opened = {});
-    void openNativeWebView(std::string address, PageOpened opened = {});
-    void moveEventWebView(std::string address, PageOpened opened = {});
-    void moveYoutube(std::string address, PageOpened opened = {});
+    // the gate has been passed. `outcome` runs once the gate has gone: true when the host
+    // reported the page really open, false after a close or a wrong answer, or when
+    // nothing opened (so a caller that waits for the user to come back knows not to).
+    using PageOutcome = std::function<void(bool opened)>;
+    void move_app(std::string target, PageOutcome outcome = {});
+    void openNativeWebView(std::string address, PageOutcome outcome = {});
+    void moveEventWebView(std::string address, PageOutcome outcome = {});
+    void moveYoutube(std::string address, PageOutcome outcome = {});
     // Opens the app's own store page through the gate, then, whether or not it was passed
     // and the host could open the page, flushes the settings and asks the scene manager to
     // end the app.

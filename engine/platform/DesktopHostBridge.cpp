@@ -110,7 +110,7 @@ bool DesktopHostBridge::openUrl(const std::string& url) {
         return false;
     }
     reaper_.watch(pid);
-    return true;
+    return notePageOpened(true);
 }
 
 DesktopHostBridge::NetworkState DesktopHostBridge::networkStateOf(

@@ -8,12 +8,13 @@
 
 #include "engine/base/Log.h"
 #include "engine/media/TextureCache.h"
+#include "engine/platform/HostBridge.h"
 #include "engine/scene/SceneManager.h"
 
 namespace eng {
 
 DesktopLoop::DesktopLoop(Application& app, DesktopOptions options)
-    : app_(app), options_(std::move(options)) {}
+    : app_(app), options_(std::move(options)), pagesSeen_(HostBridge::pagesOpened()) {}
 
 DesktopLoop::~DesktopLoop() {
     auto& scenes = SceneManager::shared();
@@ -82,7 +83,27 @@ void DesktopLoop::enterForeground() {
     if (!background_) return;
     background_ = false;
     app_.applicationWillEnterForeground();
+    if (awayOnPage()) backFromPage();
 }
+
+bool DesktopLoop::awayOnPage() const {
+    return HostBridge::pagesOpened() != pagesSeen_;
+}
+
+void DesktopLoop::backFromPage() {
+    pagesSeen_ = HostBridge::pagesOpened();
+    HostBridge::shared().onHostResume();
+}
+
+namespace {
+
+// A press, not a release: the release that opened the page must not count as the return.
+bool isPress(const SDL_Event& e) {
+    return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN ||
+           (e.type == SDL_KEYDOWN && !e.key.repeat);
+}
+
+}  // namespace
 
 bool DesktopLoop::pumpEvents() {
     if (!input_) input_ = std::make_unique<DesktopInput>(SceneManager::shared());
@@ -96,6 +117,13 @@ bool DesktopLoop::pumpEvents() {
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // The window kept its focus while the page opened, so no focus gain will bring the
+        // game back: the user's next press in it does, and then goes on to the game.
+        if (!background_ && isPress(e) && awayOnPage()) {
+            log("DesktopLoop: back from the page opened (the window kept the focus)");
+            app_.applicationWillEnterForeground();
+            backFromPage();
+        }
         switch (input_->handle(e, window, frame)) {
             case DesktopInput::WindowChange::Background:
                 enterBackground();

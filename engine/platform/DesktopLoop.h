@@ -2,8 +2,12 @@
 // headless), calls the application's hooks and runs frames until the window closes or the
 // scene manager asks to end. Real-time frames step by the frame interval and sleep to keep
 // pace; headless runs use virtual time and, with `fast`, never sleep. Focus lost or
-// minimised calls the background hook, coming back the foreground hook.
-// Depends on SDL2, render/SdlRenderer, scene/SceneManager, platform/Application.
+// minimised calls the background hook, coming back the foreground hook. A page opened
+// through the host bridge (a browser) may not take the focus: the first press (button,
+// finger or key) in the window after it then counts as coming back, once. Coming back
+// after a page also reaches the bridge's resume handler, as the phone's host does.
+// Depends on SDL2, render/SdlRenderer, scene/SceneManager, platform/Application,
+// platform/HostBridge.
 // Main thread only.
 #pragma once
 
@@ -62,6 +66,9 @@ class DesktopLoop : public ApplicationHost {
     bool openRenderer(const std::string& title);
     void enterBackground();
     void enterForeground();
+    // Whether a page has opened since the user last came back.
+    bool awayOnPage() const;
+    void backFromPage();
     bool finished(double gameSeconds, long frames) const;
 
     Application& app_;
@@ -71,6 +78,7 @@ class DesktopLoop : public ApplicationHost {
     bool sdlStarted_ = false;
     bool background_ = false;
     bool closed_ = false;
+    unsigned long pagesSeen_;
     std::function<void()> beforeFrame_;
     std::function<void()> afterFrame_;
 };

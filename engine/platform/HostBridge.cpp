@@ -17,6 +17,8 @@ std::unique_ptr<HostBridge>& sharedBridge() {
     return bridge;
 }
 
+unsigned long openedPages = 0;
+
 }  // namespace
 
 HostBridge& HostBridge::shared() {
@@ -44,6 +46,15 @@ void HostBridge::onHostResume() {
         // A copy: the handler may replace itself or destroy the bridge.
         if (ResumeHandler handler = s->handler) handler();
     });
+}
+
+unsigned long HostBridge::pagesOpened() {
+    return openedPages;
+}
+
+bool HostBridge::notePageOpened(bool opened) {
+    if (opened) ++openedPages;
+    return opened;
 }
 
 }  // namespace eng

@@ -50,6 +50,14 @@ class HostBridge {
     // through MainThreadQueue::shared(), and not at all if this bridge is gone by then.
     void onHostResume();
 
+    // How many pages any bridge of the process has reported open: a desktop loop takes the
+    // user's return from one when its window never lost the focus to it.
+    static unsigned long pagesOpened();
+
+  protected:
+    // Implementations pass every page call's result through it.
+    static bool notePageOpened(bool opened);
+
   private:
     struct ResumeState;
     const std::shared_ptr<ResumeState> resume_;

@@ -77,11 +77,11 @@ bool JniHostBridge::openPage(const char* name, const std::string* argument) {
     {
         JniMethodCall answering(e, class_, name, argument ? "(Ljava/lang/String;)Z" : "()Z", true);
         if (answering)
-            return argument ? answering.callBoolean(*argument, false)
-                            : answering.callBoolean(false);
+            return notePageOpened(argument ? answering.callBoolean(*argument, false)
+                                           : answering.callBoolean(false));
     }
     JniMethodCall plain(e, class_, name, argument ? "(Ljava/lang/String;)V" : "()V");
-    return argument ? plain.callVoid(*argument) : plain.callVoid();
+    return notePageOpened(argument ? plain.callVoid(*argument) : plain.callVoid());
 }
 
 bool JniHostBridge::showWebView(const std::string& url) {

@@ -24,27 +24,27 @@ std::string RecordingHostBridge::getPackageID() {
 
 bool RecordingHostBridge::showWebView(const std::string& url) {
     record("showWebView " + url);
-    return opensPages_;
+    return notePageOpened(opensPages_);
 }
 
 bool RecordingHostBridge::moveWebView(const std::string& url) {
     record("moveWebView " + url);
-    return opensPages_;
+    return notePageOpened(opensPages_);
 }
 
 bool RecordingHostBridge::moveAppStore(const std::string& storeId) {
     record("moveAppStore " + storeId);
-    return opensPages_;
+    return notePageOpened(opensPages_);
 }
 
 bool RecordingHostBridge::moveYoutube(const std::string& url) {
     record("moveYoutube " + url);
-    return opensPages_;
+    return notePageOpened(opensPages_);
 }
 
 bool RecordingHostBridge::forceUpdateApp() {
     record("forceUpdateApp");
-    return opensPages_;
+    return notePageOpened(opensPages_);
 }
 
 }  // namespace eng

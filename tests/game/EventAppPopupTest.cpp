@@ -1,5 +1,7 @@
 // The event popup: its caption's fit, the sleep key written on close and on the action
 // button, the callback, the event page, an empty list.
+#include <optional>
+
 #include "AdAppPopup.h"
 #include "EventAppPopup.h"
 #include "GateTaps.h"
@@ -66,19 +68,51 @@ TEST_F(EventAppPopupTest, ClosingPutsTheEventToSleepThenCallsBackOnce) {
     EXPECT_TRUE(contains(reports("event").front(), "type=show"));
 }
 
-TEST_F(EventAppPopupTest, TheActionButtonSleepsTheEventOpensItsPageAndDoesNotCallBack) {
-    EventAppPopup* popup = open();
-    ASSERT_TRUE(tapItem(popup, AdAppPopup::kMainButtonTag));
-    EXPECT_EQ(settings().getDoubleForKey(kKey, 0), kNow + 3.6e6);
-    ASSERT_TRUE(answerGate(harness));
-    EXPECT_TRUE(hostCalled("moveWebView https://events.example.org/spring"));
-    EXPECT_EQ(callbacks, 0);
-    EXPECT_EQ(harness.runningScene()->getChildrenCount(), 1u);
-    ASSERT_TRUE(waitForReports("event", 2));
-    bool clicked = false;
-    for (const auto& body : reports("event"))
-        clicked = clicked || (contains(body, "type=click") && contains(body, "event_name=Spring"));
-    EXPECT_TRUE(clicked);
+TEST_F(EventAppPopupTest, TheActionButtonSleepsTheEventAndCallsBackOnlyWhenNoPageOpened) {
+    // An opened page is followed by the host's resume, which brings the next popup; without
+    // one the opener is called back at once, as for a close.
+    const struct {
+        const char* what;
+        std::optional<GateEnd> gate;  // none: the gate is off
+        bool hostOpens;
+        bool asked;
+        int callbacks;
+    } cases[] = {
+        {"page opened", GateEnd::Answered, true, true, 0},
+        {"the host opened nothing", GateEnd::Answered, false, true, 1},
+        {"gate closed", GateEnd::Closed, true, false, 1},
+        {"wrong pick", GateEnd::WrongPick, true, false, 1},
+        {"gate off, page opened", std::nullopt, true, true, 0},
+        {"gate off, nothing opened", std::nullopt, false, true, 1},
+    };
+    std::size_t clicks = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings().deleteValueForKey(kKey);
+        settings().setBoolForKey(ParentalGate::kSettingsKey, c.gate.has_value());
+        hostBridge->setOpensPages(c.hostOpens);
+        hostBridge->clearCalls();
+        callbacks = 0;
+        EventAppPopup* popup = open();
+        ASSERT_TRUE(tapItem(popup, AdAppPopup::kMainButtonTag));
+        EXPECT_EQ(settings().getDoubleForKey(kKey, 0), kNow + 3.6e6);
+        EXPECT_EQ(harness.runningScene()->getChildrenCount(), c.gate ? 2u : 1u)
+            << "gone, the gate over the scene";
+        EXPECT_EQ(callbacks, c.gate ? 0 : c.callbacks) << "not before the gate went";
+        if (c.gate) {
+            ASSERT_TRUE(endGate(harness, *c.gate));
+        }
+        EXPECT_EQ(hostCalled("moveWebView https://events.example.org/spring"), c.asked);
+        EXPECT_EQ(callbacks, c.callbacks);
+        EXPECT_EQ(harness.runningScene()->getChildrenCount(), 1u);
+        // Reported whatever came of the gate.
+        ++clicks;
+        ASSERT_TRUE(waitForReports("event", 2 * clicks));
+        std::size_t clicked = 0;
+        for (const auto& body : reports("event"))
+            if (contains(body, "type=click") && contains(body, "event_name=Spring")) ++clicked;
+        EXPECT_EQ(clicked, clicks);
+    }
 }
 
 TEST_F(EventAppPopupTest, BuiltWithNoEventsItCallsBackOnceAndShowsNothing) {

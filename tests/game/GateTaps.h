@@ -47,4 +47,22 @@ inline bool answerGate(eng::Harness& harness) {
     return ParentalGate::current() == nullptr;
 }
 
+// The ways a gate that is open ends.
+enum class GateEnd { Answered, Closed, WrongPick };
+
+// Ends the open gate that way; false with no gate.
+inline bool endGate(eng::Harness& harness, GateEnd end) {
+    ParentalGate* gate = ParentalGate::current();
+    if (!gate) return false;
+    switch (end) {
+        case GateEnd::Answered:
+            return answerGate(harness);
+        case GateEnd::Closed:
+            return tapGate(harness, ParentalGate::kCloseTag);
+        case GateEnd::WrongPick:
+            return tapGate(harness, wrongChoiceTag(*gate));
+    }
+    return false;
+}
+
 }  // namespace game::test

@@ -161,6 +161,63 @@ TEST_F(MainMenuHeader, EventsComeOneAtATimeInOrderThenTheDueCrossPromotion) {
     ASSERT_TRUE(waitForReports("event", 3));
 }
 
+TEST_F(MainMenuHeader, EveryEventIsOfferedOnceInOrderWhateverCameOfTheLinkBefore) {
+    // A link that opened nothing brings no return from the host, so the next popup comes at
+    // once; one that opened a page waits for the host's resume.
+    const struct {
+        GateEnd gate;
+        bool hostOpens;
+    } links[] = {{GateEnd::Closed, true},
+                 {GateEnd::WrongPick, true},
+                 {GateEnd::Answered, false},
+                 {GateEnd::Answered, true}};
+    InitAnswer answer;
+    answer.events = 4;
+    answer.popups = 1;
+    server.setAnswer(answer.json());
+    hostBridge->setResumeHandler([] {
+        if (mainScene) mainScene->onResume();
+    });
+    MainScene* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    int n = 0;
+    for (const auto& link : links) {
+        ++n;
+        SCOPED_TRACE(n);
+        auto* popup = menu->getChildByTag<EventAppPopup>(MainScene::kEventPopupTag);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->getEventName(), "event " + std::to_string(n));
+        harness.advance(0.4);
+        hostBridge->setOpensPages(link.hostOpens);
+        ASSERT_TRUE(tapItem(popup, AdAppPopup::kMainButtonTag));
+        EXPECT_EQ(menu->getChildByTag(MainScene::kEventPopupTag), nullptr) << "the gate first";
+        ASSERT_TRUE(endGate(harness, link.gate));
+        EXPECT_EQ(hostCalled("moveWebView https://events.example.org/" + std::to_string(n)),
+                  link.gate == GateEnd::Answered);
+        const std::string key = "event_ev" + std::to_string(n) + "_1000.000000";
+        EXPECT_EQ(settings().getDoubleForKey(key, 0), answer.time + answer.eventInterval);
+    }
+    // The last one's page opened: nothing more until the user is back.
+    harness.advance(1.0);
+    EXPECT_EQ(menu->getChildByTag(MainScene::kEventPopupTag), nullptr);
+    EXPECT_EQ(menu->getChildByTag(MainScene::kAdPopupTag), nullptr);
+    ASSERT_EQ(util().eventList.size(), 1u);
+    hostBridge->onHostResume();
+    harness.advance(0.4);
+    EXPECT_TRUE(util().eventList.empty());
+    EXPECT_EQ(menu->getChildByTag(MainScene::kEventPopupTag), nullptr);
+    ASSERT_NE(menu->getChildByTag(MainScene::kAdPopupTag), nullptr) << "the cross-promotion";
+    // Each showed once and each link was reported.
+    ASSERT_TRUE(waitForReports("event", 8));
+    int shows = 0, clicks = 0;
+    for (const auto& body : reports("event")) {
+        shows += contains(body, "type=show");
+        clicks += contains(body, "type=click");
+    }
+    EXPECT_EQ(shows, 4);
+    EXPECT_EQ(clicks, 4);
+}
+
 TEST_F(MainMenuHeader, NoEventsAndTheIntervalNotPassedShowNoPopup) {
     InitAnswer answer;
     answer.popups = 1;

@@ -5,11 +5,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/platform/Application.h"
+#include "engine/platform/DesktopHostBridge.h"
 #include "engine/platform/DesktopInput.h"
 #include "engine/platform/DesktopLoop.h"
 #include "engine/scene/ColorLayer.h"
@@ -284,6 +287,78 @@ TEST_F(DesktopLoopTest, FocusLossAndReturnCallTheHooksOnceEach) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_FALSE(loop.pumpEvents());
+}
+
+// What the game does around a page: waits paused for the foreground hook.
+class PagingApp : public TestApp {
+  public:
+    void applicationWillEnterForeground() override {
+        TestApp::applicationWillEnterForeground();
+        SceneManager::shared().resume();
+    }
+};
+
+TEST_F(DesktopLoopTest, APageThatLeftTheWindowFocusedEndsWithTheNextPressOnce) {
+    using Events = std::vector<SDL_Event>;
+    const SDL_Event focusLost = windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    const SDL_Event focusGained = windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    const SDL_Event click = mouseButton(SDL_MOUSEBUTTONDOWN, 100, 50);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    const struct {
+        const char* what;
+        bool pageOpens;
+        Events events;
+        int returns;  // foreground hooks (and host resumes) the events bring
+        bool touchReachesTheGame;
+    } cases[] = {
+        {"a click", true, {click}, 1, true},
+        {"a finger", true, {finger(SDL_FINGERDOWN, 5, 0.1f, 0.1f)}, 1, true},
+        {"a key", true, {key(SDL_KEYDOWN, SDLK_SPACE)}, 1, false},
+        {"only one return for many presses",
+         true,
+         {click, mouseButton(SDL_MOUSEBUTTONUP, 100, 50), click, key(SDL_KEYDOWN, SDLK_a)},
+         1,
+         true},
+        {"no press yet",
+         true,
+         {motion, key(SDL_KEYUP, SDLK_a), key(SDL_KEYDOWN, SDLK_a, true)},
+         0,
+         false},
+        {"the browser took the focus and gave it back",
+         true,
+         {focusLost, focusGained, click},
+         1,
+         true},
+        {"no page opened", false, {click}, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneManager::resetShared();
+        PagingApp app;
+        DesktopLoop loop(app, headless(1));
+        ASSERT_EQ(loop.run(), 0);
+        auto layer = make<RecordingLayer>();
+        SceneManager::shared().getRunningScene()->addChild(layer);
+        auto bridge = std::make_unique<DesktopHostBridge>();
+        bridge->setOpenerProgram(c.pageOpens ? "true" : "/nonexistent/opener");
+        int resumes = 0;
+        bridge->setResumeHandler([&resumes] { ++resumes; });
+        DesktopHostBridge& host = *bridge;
+        HostBridge::setShared(std::move(bridge));
+
+        EXPECT_EQ(host.moveAppStore("com.example.other"), c.pageOpens);
+        if (c.pageOpens) SceneManager::shared().pause();
+        app.calls.clear();
+        for (SDL_Event e : c.events) SDL_PushEvent(&e);
+        EXPECT_TRUE(loop.pumpEvents());
+        SceneManager::shared().step(0);  // delivers the input and the resume
+        EXPECT_EQ(std::count(app.calls.begin(), app.calls.end(), "foreground"), c.returns);
+        EXPECT_EQ(resumes, c.returns);
+        EXPECT_EQ(SceneManager::shared().isPaused(), c.pageOpens && c.returns == 0);
+        EXPECT_EQ(!layer->touches.empty(), c.touchReachesTheGame) << "the press goes on";
+        HostBridge::setShared(nullptr);
+    }
 }
 
 TEST(Application, DeviceLanguageComesFromTheLocale) {
