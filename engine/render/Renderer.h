@@ -37,6 +37,7 @@ struct RenderStats {
     int rectangles = 0;  // of those, drawn as upright rectangle copies or fills
     int unblended = 0;   // of the rectangles, copied or filled without blending (opaque)
     long skipped = 0;    // pixels of those rectangles left out as wholly transparent
+    int turned = 0;      // of the quads, big turned pictures copied turned
 };
 
 class Renderer {

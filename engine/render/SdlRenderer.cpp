@@ -228,6 +228,10 @@ void SdlRenderer::flush() {
     // A size-only texture (made before any renderer was set) draws as plain colour.
     auto* sdlTexture = dynamic_cast<SdlTexture*>(runTexture_.get());
     SDL_Texture* handle = sdlTexture ? sdlTexture->handle() : nullptr;
+    if (sdlTexture && !handle) {  // no pixels yet: transparent
+        stats_.culled += int(size / 4);
+        return closeRun();
+    }
     // Plain colour fills untextured (twice as fast in software) except when adding, which
     // SDL's software path gets right only for textured triangles: those take a white texel.
     const bool whiteTexel = !handle && runBlend_ == BlendMode::Additive;
@@ -249,6 +253,15 @@ void SdlRenderer::flush() {
             drawTriangles(handle, sdlTexture, v + sent, kept - sent);
             sent = kept;
             drawRectangle(handle, sdlTexture, r, q[0].color);
+            continue;
+        }
+        // A big turned picture: SDL's triangle fill costs several times a turned copy.
+        TurnedRect t;
+        if (rectangles && texWidth > 0 && turnedRect(q, texWidth, texHeight, t) &&
+            t.width * t.height >= kTurnedCopyArea) {
+            drawTriangles(handle, sdlTexture, v + sent, kept - sent);
+            sent = kept;
+            drawTurned(handle, t, q[0].color);
             continue;
         }
         if (kept != i) std::copy(q, q + 4, v + kept);
@@ -309,6 +322,22 @@ void SdlRenderer::drawRectangle(SDL_Texture* handle, const SdlTexture* texture,
                                    opaque ? SDL_BLENDMODE_NONE : sdlBlend(runBlend_));
         SDL_RenderFillRect(context_->renderer, &dst);
     }
+}
+
+// Nearest texels, as the triangle fill samples; the copy is done before the texture's own
+// (smoothing) mode returns, since SDL reads it only then.
+void SdlRenderer::drawTurned(SDL_Texture* handle, const TurnedRect& t, Color4B c) {
+    ++stats_.turned;
+    const SDL_Rect src{t.u0, t.v0, t.u1 - t.u0, t.v1 - t.v0};
+    const SDL_FRect dst{t.cx - t.width / 2, t.cy - t.height / 2, t.width, t.height};
+    SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(handle, c.a);
+    SDL_SetTextureBlendMode(handle, sdlBlend(runBlend_));
+    SDL_SetTextureScaleMode(handle, SDL_ScaleModeNearest);
+    SDL_RenderCopyExF(context_->renderer, handle, &src, &dst, double(t.degrees), nullptr,
+                      SDL_FLIP_NONE);
+    SDL_RenderFlush(context_->renderer);
+    SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
 }
 
 // Row by row of tiles, runs of tiles of one kind: empty runs are skipped, opaque ones at full
@@ -384,7 +413,7 @@ bool everyPixelOpaque(const void* rgbaPixels, int width, int height) {
 
 }  // namespace
 
-RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const void* rgbaPixels) {
+SDL_Texture* SdlRenderer::makeHandle(int width, int height) {
     SDL_Texture* handle = SDL_CreateTexture(context_->renderer, textureFormat_,
                                             SDL_TEXTUREACCESS_STATIC, width, height);
     if (!handle) {
@@ -393,6 +422,18 @@ RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const void* rg
     }
     SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+    return handle;
+}
+
+RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const void* rgbaPixels) {
+    // Without pixels the SDL texture (and its memory) waits for them: a scene asks for many
+    // pictures at once, and they arrive one by one.
+    if (!rgbaPixels) {
+        if (width <= 0 || height <= 0) return nullptr;
+        return make<SdlTexture>(width, height, nullptr, context_, false);
+    }
+    SDL_Texture* handle = makeHandle(width, height);
+    if (!handle) return nullptr;
     auto texture = make<SdlTexture>(width, height, handle, context_, false);
     if (rgbaPixels) {
         upload(*texture, rgbaPixels, PixelOrder::RGBA);
@@ -411,7 +452,9 @@ PixelOrder SdlRenderer::preferredPixelOrder() const {
 bool SdlRenderer::updateTexture(Texture& texture, const void* pixels, PixelOrder order, bool opaque,
                                 AlphaTiles tiles) {
     auto* sdl = dynamic_cast<SdlTexture*>(&texture);
-    if (!sdl || !sdl->handle() || !pixels) return false;
+    if (!sdl || !pixels || !sdl->belongsTo(context_.get())) return false;
+    if (!sdl->handle()) sdl->setHandle(makeHandle(sdl->width(), sdl->height()));
+    if (!sdl->handle()) return false;
     upload(*sdl, pixels, order);
     sdl->setOpaque(opaque);
     sdl->setTiles(std::move(tiles));

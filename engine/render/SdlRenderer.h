@@ -23,6 +23,7 @@ namespace eng {
 
 struct SdlRenderContext;
 struct UprightRect;
+struct TurnedRect;
 
 struct SdlRendererOptions {
     // Auto: OpenGL where a GPU runs it, software where the only OpenGL is itself a
@@ -79,6 +80,9 @@ class SdlRenderer : public Renderer {
     Vertex* openRun(Texture* texture, int quadCount, BlendMode blend) override;
 
   private:
+    // Turned pictures at least this big (pixels) are copied turned rather than filled.
+    static constexpr float kTurnedCopyArea = 128 * 128;
+
     explicit SdlRenderer(const SdlRendererOptions& options);
     bool open();
     void flush();
@@ -92,10 +96,12 @@ class SdlRenderer : public Renderer {
                        std::size_t size);
     void drawRectangle(SDL_Texture* handle, const SdlTexture* texture, const UprightRect& r,
                        Color4B color);
+    void drawTurned(SDL_Texture* handle, const TurnedRect& t, Color4B color);
     void copyVisibleTiles(SDL_Texture* handle, const SdlTexture& texture, const UprightRect& r,
                           Color4B color);
     bool readBack();
     void upload(SdlTexture& texture, const void* pixels, PixelOrder order);
+    SDL_Texture* makeHandle(int width, int height);
 
     SdlRendererOptions options_;
     SDL_Window* window_ = nullptr;

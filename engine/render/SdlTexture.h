@@ -29,7 +29,12 @@ class SdlTexture : public Texture {
                std::shared_ptr<SdlRenderContext> context, bool opaque = false);
     ~SdlTexture() override;
 
+    // Null until the texture has pixels, and once its renderer has closed.
     SDL_Texture* handle() const { return handle_; }
+    void setHandle(SDL_Texture* handle) { handle_ = handle; }
+    bool belongsTo(const SdlRenderContext* context) const {
+        return context == context_.get() && context->renderer;
+    }
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
     // What each tile holds; empty when not known (small or opaque pictures).

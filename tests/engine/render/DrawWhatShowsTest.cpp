@@ -225,3 +225,107 @@ TEST(DrawWhatShows, NearlyUprightSheetIsCopiedAsARectangleWithTheSamePicture) {
     EXPECT_GT(streakPixels, 200);  // the picture is really there
     EXPECT_EQ(differing, 0);
 }
+
+TEST(QuadShape, TurnedRectanglesAreRecognisedWithTheirAngleAndTexels) {
+    // A 100 x 50 quad of a 200 x 100 texture's left half, turned about (300, 200).
+    auto turned = [](float degrees, bool mirror, float shear) {
+        const float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+        const float corners[4][2] = {{-50, -25}, {50, -25}, {50, 25}, {-50, 25}};
+        const float uv[4][2] = {{0, 0}, {0.5f, 0}, {0.5f, 1}, {0, 1}};
+        std::vector<Vertex> q(4);
+        for (int i = 0; i < 4; ++i) {
+            float x = mirror ? -corners[i][0] : corners[i][0];
+            const float y = corners[i][1];
+            x += shear * y;
+            q[std::size_t(i)] = {300 + c * x - s * y, 200 + s * x + c * y, {}, uv[i][0], uv[i][1]};
+        }
+        return q;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Vertex> q;
+        bool turnedRect;
+    };
+    const Case cases[] = {
+        {"turned 30 degrees", turned(30, false, 0), true},
+        {"turned 135 degrees", turned(135, false, 0), true},
+        {"mirrored", turned(30, true, 0), false},
+        {"sheared", turned(30, false, 0.1f), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TurnedRect t;
+        ASSERT_EQ(turnedRect(c.q.data(), 200, 100, t), c.turnedRect);
+        if (!c.turnedRect) continue;
+        EXPECT_NEAR(t.cx, 300, 1e-3);
+        EXPECT_NEAR(t.cy, 200, 1e-3);
+        EXPECT_NEAR(t.width, 100, 1e-3);
+        EXPECT_NEAR(t.height, 50, 1e-3);
+        EXPECT_EQ(t.u0, 0);
+        EXPECT_EQ(t.u1, 100);
+        EXPECT_EQ(t.v0, 0);
+        EXPECT_EQ(t.v1, 100);
+    }
+    TurnedRect t;
+    ASSERT_TRUE(turnedRect(turned(135, false, 0).data(), 200, 100, t));
+    EXPECT_NEAR(t.degrees, 135, 1e-3);
+}
+
+// A big picture turned on the screen is copied turned; it covers what the triangle fill
+// covers, up to the pixels along its edges.
+TEST(DrawWhatShows, ABigTurnedPictureIsCopiedTurnedWithTheSamePicture) {
+    const int w = 320, h = 320, size = 200;
+    auto r = shownFrame(w, h);
+    ASSERT_TRUE(r);
+    std::vector<std::uint8_t> px(std::size_t(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            std::uint8_t* p = &px[(std::size_t(y) * size + x) * 4];
+            const bool left = x < size / 2, top = y < size / 2;  // four coloured quarters
+            p[0] = left ? 255 : 0, p[1] = top ? 255 : 0, p[2] = left == top ? 255 : 0, p[3] = 255;
+        }
+    auto picture = r->createTexture(size, size, px.data());
+    const float a = 0.5f, c = std::cos(a), s = std::sin(a), half = size / 2.0f;
+    Vertex v[4];
+    const float corners[4][2] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i)
+        v[i] = {160 + c * corners[i][0] - s * corners[i][1],
+                160 + s * corners[i][0] + c * corners[i][1],
+                {},
+                uv[i][0],
+                uv[i][1]};
+    std::vector<Color4B> frames[2];
+    for (bool copies : {true, false}) {
+        SCOPED_TRACE(copies ? "turned copy" : "triangle fill");
+        r->setUprightRectangles(copies);
+        r->beginFrame({0, 0, 0, 255});
+        r->drawQuads(picture, v, 1);
+        r->endFrame();
+        EXPECT_EQ(r->lastFrameStats().turned, copies ? 1 : 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) frames[copies].push_back(r->readPixel(x, y));
+    }
+    // Pixels may differ only within two pixels of where the picture's colour changes (its
+    // edges and the borders of its quarters), where the two ways round to texels differently.
+    auto far = [](Color4B a, Color4B b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30;
+    };
+    const std::vector<Color4B>& fill = frames[0];
+    int covered = 0, differing = 0, offEdge = 0;
+    for (int y = 2; y + 2 < h; ++y)
+        for (int x = 2; x + 2 < w; ++x) {
+            const std::size_t i = std::size_t(y) * w + x;
+            covered += fill[i].r + fill[i].g + fill[i].b > 0;
+            if (!far(frames[1][i], fill[i])) continue;
+            ++differing;
+            bool edge = false;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    edge |= far(fill[i], fill[std::size_t(y + dy) * w + x + dx]);
+            offEdge += !edge;
+        }
+    EXPECT_GT(covered, size * size * 9 / 10);
+    EXPECT_LT(differing, covered / 10);
+    EXPECT_EQ(offEdge, 0);
+}
