@@ -111,6 +111,7 @@ bool SdlMixerBackend::ensureDevice() {
         // thread, decoders on workers only read them.
         SDL_AudioCVT cvt;
         SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, AUDIO_F32SYS, 2, 48000);
+        WorkerPool::addThreadExitHook(SDL_TLSCleanup);  // decoders' error text on workers
     }
     return device_->isOpen();
 }

@@ -5,11 +5,15 @@
 
 #include <cstring>
 
+#include "engine/time/WorkerPool.h"
+
 namespace eng {
 
 bool decodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& out, PixelOrder order) {
     static const bool initialised = [] {
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        // A decoder's complaint leaves SDL's per-thread error text on a worker thread.
+        WorkerPool::addThreadExitHook(SDL_TLSCleanup);
         return true;
     }();
     (void)initialised;

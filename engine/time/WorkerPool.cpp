@@ -4,6 +4,20 @@
 
 namespace eng {
 
+namespace {
+// Plain storage that outlives the shared pool, whose threads read it as they end.
+std::mutex g_hooksMutex;
+constexpr int kMaxHooks = 8;
+void (*g_hooks[kMaxHooks])() = {};
+int g_hookCount = 0;
+}  // namespace
+
+void WorkerPool::addThreadExitHook(void (*hook)()) {
+    std::lock_guard<std::mutex> lock(g_hooksMutex);
+    if (std::find(g_hooks, g_hooks + g_hookCount, hook) != g_hooks + g_hookCount) return;
+    if (g_hookCount < kMaxHooks) g_hooks[g_hookCount++] = hook;
+}
+
 WorkerPool& WorkerPool::shared() {
     static WorkerPool pool(std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 2));
     return pool;
@@ -63,12 +77,20 @@ void WorkerPool::work() {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-            if (stopping_) return;
+            if (stopping_) break;
             task = std::move(tasks_.front());
             tasks_.pop_front();
         }
         task();
     }
+    void (*hooks[kMaxHooks])() = {};
+    int count = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_hooksMutex);
+        count = g_hookCount;
+        std::copy(g_hooks, g_hooks + count, hooks);
+    }
+    for (int i = 0; i < count; ++i) hooks[i]();
 }
 
 }  // namespace eng

@@ -31,6 +31,9 @@ class WorkerPool {
     void setThreads(int threads);
     int threads() const { return int(threads_.size()); }
 
+    // Run by each pool thread as it ends (a library's per-thread clean-up), whenever added.
+    static void addThreadExitHook(void (*hook)());
+
     void submit(Task task);
     // Runs the oldest waiting task here; false when none waits.
     bool runOne();
