@@ -219,3 +219,15 @@ class GameBus : public GameScene {
 
     std::mt19937 shuffleEngine_;
 };
+
+// Forward Fisher-Yates: entry i swaps with entry i + j, j drawn from 0..n-1-i.
+template <class T>
+void GameBus::shuffle(std::vector<T>& items) {
+    const int n = static_cast<int>(items.size());
+    for (int i = 0; i + 1 < n; ++i) {
+        std::uniform_int_distribution<int> pick(0, n - 1 - i);
+        const int j = pick(shuffleEngine_);
+        if (j != 0)
+            std::swap(items[static_cast<std::size_t>(i)], items[static_cast<std::size_t>(i + j)]);
+    }
+}

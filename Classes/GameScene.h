@@ -19,7 +19,10 @@
 #include "engine/scene/Scene.h"
 
 namespace eng {
+class AudioEngine;
+class Label;
 class Menu;
+class MusicEngine;
 class MenuItem;
 class Sprite;
 }  // namespace eng
@@ -131,6 +134,14 @@ class GameScene : public eng::Layer, public ToastBoxDelegate {
     std::string text(const std::string& key) const;
 
   private:
+    // Shared by the files of the class (GameScene.cpp: the frame, the opening, narration;
+    // GameSceneCards.cpp, GameSceneEnding.cpp, GameScenePause.cpp).
+    static eng::AudioEngine& audio();
+    static eng::MusicEngine& music();
+    static eng::RefPtr<eng::Label> makeCaption(const std::string& text);
+    static eng::RefPtr<eng::Sprite> makeTurningLight(eng::Vec2 position);
+    static const char* busName(int bus);  // the bus character's name in sound files
+
     eng::Layer* replayLayer() const;
     eng::Node* endingLayer_ = nullptr;  // while the ending shows
     // Kept alive here; shown only while still in the scene.

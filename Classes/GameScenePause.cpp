@@ -1,0 +1,130 @@
+// GameScene, the pause, the exit question, the back key and leaving the ride.
+#include "GameScene.h"
+
+#include "SelectCharacterScene.h"
+#include "ToastBox.h"
+#include "Util.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/MusicEngine.h"
+#include "engine/media/SpriteFrameCache.h"
+#include "engine/media/TextureCache.h"
+#include "engine/net/HttpClient.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+GameScene::SceneFactory& leaveSceneFactory() {
+    static GameScene::SceneFactory factory;
+    return factory;
+}
+
+eng::RefPtr<eng::Scene> makeLeaveScene() {
+    if (auto& factory = leaveSceneFactory()) return factory();
+    return SelectCharacterScene::createScene();
+}
+
+}  // namespace
+
+void GameScene::setLeaveSceneFactory(SceneFactory factory) {
+    leaveSceneFactory() = std::move(factory);
+}
+
+void GameScene::menuStopCallback(eng::Ref*) {
+    if (isPaused) return;
+    if (util().soundEnabled) audio().play2d("sound/ui_base_1.mp3", false, 1.0f);
+    isPaused = true;
+    homeMenu->setEnabled(false);
+    auto box = eng::make<ToastBox>(ToastBox::ShownCallback([this](bool) {
+                                       music().pauseAllEffects();
+                                       music().pauseBackgroundMusic();
+                                       audio().pauseAll();
+                                       pausedTargets_ = getScheduler().pauseAllTargets();
+                                       audio().pauseAll();
+                                   }),
+                                   text("ask_exit"), text("no"), text("yes"), true);
+    box->delegate = this;
+    box->setTag(kPauseBoxTag);
+    addChild(box, 500);
+}
+
+void GameScene::menuResumeCallback(eng::Ref*) {
+    if (util().soundEnabled) audio().play2d("sound/ui_base_2.mp3", false, 1.0f);
+    isPaused = false;
+    music().resumeAllEffects();
+    music().resumeBackgroundMusic();
+    audio().resumeAll();
+    homeMenu->setEnabled(true);
+    getScheduler().resumeTargets(std::exchange(pausedTargets_, {}));
+    audio().resumeAll();
+}
+
+void GameScene::menuConfirmExitCallback(eng::Ref*) {
+    if (isExitAsked) return;
+    isExitAsked = true;
+    if (util().soundEnabled) audio().play2d("sound/ui_base_2.mp3", false, 1.0f);
+    auto box = eng::make<ToastBox>(text("ask_exit"), text("no"), text("yes"), true);
+    box->delegate = this;
+    addChild(box, 100);
+}
+
+void GameScene::clickedButtonAtIndex(ToastBox* box, int index) {
+    if (box && box->getTag() == kPauseBoxTag) {
+        if (index == 0)
+            menuResumeCallback(nullptr);
+        else if (index == 1)
+            exitGame();
+        return;
+    }
+    if (index == 1) {
+        if (isPaused) return;
+        isPaused = true;
+        exitGame();
+    } else if (index == 0) {
+        isExitAsked = false;
+    }
+}
+
+void GameScene::onKeyReleased(eng::KeyCode key, eng::Event*) {
+    if (!eng::isBackKey(key) || isBackKeyLocked) return;
+    Util& u = util();
+    if (u.openToastBox) {
+        // Answered "no" without the box's own click sound; the resume plays its own.
+        eng::RefPtr<ToastBox> box(u.openToastBox);
+        clickedButtonAtIndex(box, 0);
+        box->removeFromParentAndCleanup(true);
+        u.openToastBox = nullptr;
+    } else if (!isEnding) {
+        if (isPaused)
+            menuResumeCallback(nullptr);
+        else
+            menuStopCallback(nullptr);
+    } else if (!isExitAsked) {
+        menuConfirmExitCallback(nullptr);
+    }
+}
+
+void GameScene::exitGame() {
+    getScheduler().resumeTargets(std::exchange(pausedTargets_, {}));
+    stopAllActions();
+    for (const auto& child : getChildren()) {
+        child->stopAllActions();
+        for (const auto& grandchild : child->getChildren()) {
+            grandchild->stopAllActions();
+            for (const auto& great : grandchild->getChildren()) great->stopAllActions();
+        }
+    }
+    audio().stopAll();
+    music().stopBackgroundMusic();
+    const auto stopEverywhere = [](int id) {
+        audio().stop(id);
+        if (id > 0) music().stopEffect(static_cast<unsigned>(id));
+    };
+    stopEverywhere(narrationId);
+    for (int id : soundIds) stopEverywhere(id);
+    eng::HttpClient::destroyInstance();
+    eng::SpriteFrameCache::shared().removeSpriteFrames();
+    eng::TextureCache::shared().removeAllTextures();
+    eng::SceneManager::shared().replaceSceneWithFade(makeLeaveScene(), 3.0f, eng::Color3B::black());
+}
