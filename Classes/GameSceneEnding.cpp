@@ -10,6 +10,8 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/ColorLayer.h"
+#include "engine/scene/ImageMenuItem.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Sprite.h"

@@ -15,6 +15,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
+#include "server/BoundedServer.h"
 #include "server/CertificateBundle.h"
 #include "server/ContentFolder.h"
 #include "server/FormBody.h"
