@@ -6,6 +6,7 @@
 #include "AdAppPopup.h"
 #include "CommonPopup.h"
 #include "MainSceneTest.h"
+#include "ToastBox.h"
 #include "engine/media/TextureCache.h"
 #include "engine/render/SdlRenderer.h"
 
