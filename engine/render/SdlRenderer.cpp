@@ -340,8 +340,10 @@ void SdlRenderer::drawTurned(SDL_Texture* handle, const TurnedRect& t, Color4B c
     SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
 }
 
-// Row by row of tiles, runs of tiles of one kind: empty runs are skipped, opaque ones at full
-// strength copied without blending, the rest blended; pieces off the output are left out.
+// Runs of tiles of one kind, row by row, grown downwards while the next row has the same run:
+// empty runs are skipped, opaque ones at full strength copied without blending, the rest
+// blended; pieces off the output are left out. The opaque pieces go first and the blended
+// ones after (they never overlap), so the blend mode changes at most twice.
 void SdlRenderer::copyVisibleTiles(SDL_Texture* handle, const SdlTexture& texture,
                                    const UprightRect& r, Color4B c) {
     const AlphaTiles& tiles = texture.tiles();
@@ -351,28 +353,55 @@ void SdlRenderer::copyVisibleTiles(SDL_Texture* handle, const SdlTexture& textur
     const int u0 = std::max(r.u0, -dx), u1 = std::min(r.u1, int(outputWidth_) - dx);
     const int v0 = std::max(r.v0, -dy), v1 = std::min(r.v1, int(outputHeight_) - dy);
     const bool canSkipBlend = runBlend_ == BlendMode::Alpha && c.a == 255;
-    const SDL_BlendMode blended = sdlBlend(runBlend_);
-    SDL_BlendMode current = SDL_BLENDMODE_INVALID;
+    // Without plain copies, opaque tiles are blended with the mixed ones.
+    auto kindAt = [&](int column, int row) {
+        const AlphaTiles::Kind kind = tiles.at(column, row);
+        return kind == AlphaTiles::Opaque && !canSkipBlend ? AlphaTiles::Mixed : kind;
+    };
+    struct Piece {
+        SDL_Rect src;
+        AlphaTiles::Kind kind;
+    };
+    std::vector<Piece> pieces;
+    std::vector<std::size_t> open, next;  // pieces ending at the top of this row, and the next
     for (int row = v0 / k; row * k < v1; ++row) {
         const int y0 = std::max(v0, row * k), y1 = std::min(v1, (row + 1) * k);
+        next.clear();
         int column = u0 / k;
         while (column * k < u1) {
-            const AlphaTiles::Kind kind = tiles.at(column, row);
+            const AlphaTiles::Kind kind = kindAt(column, row);
             int end = column + 1;
-            while (end * k < u1 && tiles.at(end, row) == kind) ++end;
-            if (kind == AlphaTiles::Empty) {
-                stats_.skipped +=
-                    long(std::min(u1, end * k) - std::max(u0, column * k)) * (y1 - y0);
-            } else {
-                const int x0 = std::max(u0, column * k), x1 = std::min(u1, end * k);
-                const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
-                const SDL_Rect dst{x0 + dx, y0 + dy, x1 - x0, y1 - y0};
-                const SDL_BlendMode mode =
-                    kind == AlphaTiles::Opaque && canSkipBlend ? SDL_BLENDMODE_NONE : blended;
-                if (mode != current) SDL_SetTextureBlendMode(handle, current = mode);
-                SDL_RenderCopy(context_->renderer, handle, &src, &dst);
-            }
+            while (end * k < u1 && kindAt(end, row) == kind) ++end;
+            const int x0 = std::max(u0, column * k), x1 = std::min(u1, end * k);
             column = end;
+            if (kind == AlphaTiles::Empty) {
+                stats_.skipped += long(x1 - x0) * (y1 - y0);
+                continue;
+            }
+            auto same = std::find_if(open.begin(), open.end(), [&](std::size_t i) {
+                return pieces[i].kind == kind && pieces[i].src.x == x0 &&
+                       pieces[i].src.w == x1 - x0;
+            });
+            if (same != open.end()) {
+                pieces[*same].src.h += y1 - y0;
+                next.push_back(*same);
+            } else {
+                next.push_back(pieces.size());
+                pieces.push_back({{x0, y0, x1 - x0, y1 - y0}, kind});
+            }
+        }
+        open.swap(next);
+    }
+    for (AlphaTiles::Kind pass : {AlphaTiles::Opaque, AlphaTiles::Mixed}) {
+        bool set = false;
+        for (const Piece& p : pieces) {
+            if (p.kind != pass) continue;
+            if (!set)
+                SDL_SetTextureBlendMode(
+                    handle, pass == AlphaTiles::Opaque ? SDL_BLENDMODE_NONE : sdlBlend(runBlend_));
+            set = true;
+            const SDL_Rect dst{p.src.x + dx, p.src.y + dy, p.src.w, p.src.h};
+            SDL_RenderCopy(context_->renderer, handle, &p.src, &dst);
         }
     }
 }

@@ -31,9 +31,15 @@ void uprightQuad(Vertex* v, float x0, float y0, float x1, float y1, Color4B c = 
     v[3] = {x0, y1, c, u0, v1};
 }
 
-// A mostly transparent sheet of short opaque streaks, like a rain overlay.
+// A mostly transparent sheet of short streaks, like a rain overlay, with an opaque band
+// (whose edges fall inside tiles) as on a seat row.
 std::vector<std::uint8_t> streaks(int w, int h) {
     std::vector<std::uint8_t> px(std::size_t(w) * h * 4, 0);
+    for (int y = 40; y < 90 && y < h; ++y)
+        for (int x = 20; x < 170 && x < w; ++x) {
+            std::uint8_t* p = &px[(std::size_t(y) * w + x) * 4];
+            p[0] = 90, p[1] = 60, p[2] = 30, p[3] = 255;
+        }
     for (int s = 0; s < 40; ++s) {
         const int x = (s * 37) % (w - 2), y = (s * 53) % (h - 8);
         for (int k = 0; k < 8; ++k) {
@@ -210,19 +216,21 @@ TEST(DrawWhatShows, NearlyUprightSheetIsCopiedAsARectangleWithTheSamePicture) {
         EXPECT_EQ(r->lastFrameStats().rectangles, rectangles ? 1 : 0);
         // The sheet's empty tiles are left out of the copy.
         if (rectangles) {
-            EXPECT_GT(r->lastFrameStats().skipped, w * h / 2);
+            EXPECT_GT(r->lastFrameStats().skipped, w * h / 3);
         }
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) frames[rectangles].push_back(r->readPixel(x, y));
     }
-    int differing = 0, streakPixels = 0;
+    int differing = 0, streakPixels = 0, bandPixels = 0;
     for (std::size_t i = 0; i < frames[0].size(); ++i) {
         const Color4B a = frames[0][i], b = frames[1][i];
         streakPixels += a.b > 200;
+        bandPixels += a == Color4B(90, 60, 30, 255);
         const int d = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
         differing += d > 6;
     }
     EXPECT_GT(streakPixels, 200);  // the picture is really there
+    EXPECT_GT(bandPixels, 140 * 45);
     EXPECT_EQ(differing, 0);
 }
 
