@@ -279,11 +279,11 @@ void Autoplay::playMain(MainScene* menu) {
         return;
     }
     if (startTapped_ || now_ - quietSince_ < 1.5) return;
-    eng::Node* start =
-        findNode(menu, [](eng::Node& n) { return n.getName() == "start" && n.isVisible(); });
     // The header shows once the init answer has been taken.
-    eng::Node* header = start ? start->getParent() : nullptr;
-    if (!header || !header->getChildByTag(MainScene::kSetupTag) || tourSettings(header)) return;
+    eng::Menu* header = menu->getHeaderMenu();
+    eng::Node* start = header ? header->getChildByName("start") : nullptr;
+    if (start && !start->isVisible()) start = nullptr;
+    if (!start || !header->getChildByTag(MainScene::kSetupTag) || tourSettings(header)) return;
     if (isPressable(dynamic_cast<eng::MenuItem*>(start)) && tapNode(start)) {
         startTapped_ = true;
         moment("taps the start bar", "main-menu", 0);
