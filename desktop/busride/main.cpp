@@ -29,6 +29,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MusicEngine.h"
 #include "engine/audio/RecordingBackend.h"
+#include "engine/audio/SdlMixerBackend.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
 #include "engine/input/EventListenerKeyboard.h"
@@ -196,6 +197,12 @@ int main(int argc, char** argv) {
             [&scenes] { return double(scenes.getTotalFrames()) * scenes.getAnimationInterval(); });
         eng::AudioEngine::shared().setBackend(recording);
         eng::MusicEngine::shared().setBackend(recording);
+    }
+    // Held for the run, so both engines use it; opened before the first frame.
+    std::shared_ptr<eng::SdlMixerBackend> speakers;
+    if (!o.headless) {
+        speakers = eng::SdlMixerBackend::shared();
+        speakers->openDevice();
     }
 
     eng::DesktopOptions desktop;

@@ -35,6 +35,11 @@ class SdlMixerBackend : public AudioBackend {
     // anyone holds it, so both engines mix on the same voices.
     static std::shared_ptr<SdlMixerBackend> shared();
 
+    // Opens the sound device now rather than at the first sound, inside whatever frame plays
+    // it (finding out that there is no device can take a tenth of a second). False when it
+    // plays silently.
+    bool openDevice() { return ensureDevice(); }
+
     bool load(const std::string& path) override;
     void unload(const std::string& path) override;
     double duration(const std::string& path) override;
