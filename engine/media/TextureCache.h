@@ -53,7 +53,7 @@ class TextureCache {
     struct Job;  // one picture on its way (TextureCache.cpp)
 
   private:
-    static constexpr std::size_t kUploadBytesPerFrame = std::size_t(8) << 20;
+    static constexpr std::size_t kUploadBytesPerFrame = std::size_t(4) << 20;
     struct Pending {
         RefPtr<Texture> texture;
         std::shared_ptr<Job> job;
