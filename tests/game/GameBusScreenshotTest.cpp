@@ -2,7 +2,9 @@
 // boarding, the cabin and the ending. Each picture is saved under the build tree
 // (screenshots/bus_*.png) for a person to look at; the checks read back pixels where the
 // composition puts something that must show.
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "GameBusTestFixture.h"
 #include "engine/render/SdlRenderer.h"
@@ -69,6 +71,44 @@ TEST_F(GameBusScreenshots, RoadStageShowsTheOutsideBehindTheDashboardInEveryWeat
         EXPECT_NE(pixel(100, 40), pixel(512, 500));
         EXPECT_EQ(pixel(512, 500).a, 255);
     }
+}
+
+// The rain sheets lie a hundred-thousandth of a pixel off whole pixels once transformed; the
+// renderer copies them (and the rest of the upright pictures) as rectangles, leaving their
+// empty tiles out, and the frame is the one the triangle fill draws, up to rounding.
+TEST_F(GameBusScreenshots, ARainFrameIsCopiedAsRectanglesAndLooksAsTheTriangleFillDrawsIt) {
+    seed = 2;
+    start(1, 0, 1);
+    beginPlay();
+    ASSERT_TRUE(waitUntilDriving());
+    harness.advance(2.0);
+    std::vector<eng::Color4B> frames[2];
+    eng::RenderStats stats[2];
+    eng::SceneManager::shared().setRenderer(renderer.get());
+    for (bool rectangles : {false, true}) {
+        renderer->setUprightRectangles(rectangles);
+        eng::SceneManager::shared().render();  // the same frame twice
+        stats[rectangles] = renderer->lastFrameStats();
+        for (int y = 0; y < 614; ++y)
+            for (int x = 0; x < 1024; ++x) frames[rectangles].push_back(renderer->readPixel(x, y));
+    }
+    eng::SceneManager::shared().setRenderer(&harness.nullRenderer());
+    EXPECT_EQ(stats[0].rectangles, 0);
+    // Both rain sheets and most other pictures, with a good part of the sheets skipped.
+    EXPECT_GT(stats[1].rectangles, stats[1].quads / 2);
+    EXPECT_GT(stats[1].skipped, 1024L * 614 / 2);
+    // Pictures at fractional positions round to whole pixels the two ways: the outlines of
+    // some pictures and streaks move by a pixel (one in a hundred pixels or so), nothing else.
+    int differing = 0;
+    long total = 0;
+    for (std::size_t i = 0; i < frames[0].size(); ++i) {
+        const eng::Color4B a = frames[0][i], b = frames[1][i];
+        const int d = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+        differing += d > 24;
+        total += d;
+    }
+    EXPECT_LT(differing, 1024 * 614 / 40);
+    EXPECT_LT(double(total) / double(frames[0].size()), 3.0);  // mean over the channels summed
 }
 
 TEST_F(GameBusScreenshots, BoardingShowsThePassengerAtTheStopAndTheSign) {
