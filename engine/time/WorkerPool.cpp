@@ -33,8 +33,8 @@ WorkerPool::~WorkerPool() {
 
 void WorkerPool::setThreads(int threads) {
     stopThreads();
-#ifdef BUSRIDE_NO_THREADS
-    threads = 0;
+#if defined(BUSRIDE_NO_THREADS) || (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
+    threads = 0;  // a build without threads: tasks run through runOne() (decoders do so inline)
 #endif
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
 }

@@ -1,8 +1,9 @@
 // A few background threads that run posted tasks in order of posting, for work that must
 // not hold up a frame (decoding pictures). Results go back through the main-thread queue;
-// tasks never touch game-visible state. A pool of no threads (the single-threaded build,
-// where BUSRIDE_NO_THREADS is defined, or setThreads(0)) runs nothing by itself: its
-// tasks wait for runOne() on the caller's thread. submit() and runOne() from any thread.
+// tasks never touch game-visible state. A pool of no threads (the single-threaded build:
+// BUSRIDE_NO_THREADS defined, or a browser build without pthreads; or setThreads(0)) runs
+// nothing by itself: its tasks wait for runOne() on the caller's thread, and the decoders
+// that use the pool decode inline instead. submit() and runOne() from any thread.
 #pragma once
 
 #include <condition_variable>
