@@ -9,14 +9,22 @@
 
 namespace eng {
 
-bool decodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& out, PixelOrder order) {
+void prepareImageDecoding() {
     static const bool initialised = [] {
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        // SDL probes the CPU on first use without a lock, publishing the feature set before
+        // it is complete: a thread reading it meanwhile (the main thread converting a sound)
+        // could keep a set without SSE2, and then no sound of the run converts.
+        SDL_SIMDGetAlignment();
         // A decoder's complaint leaves SDL's per-thread error text on a worker thread.
         WorkerPool::addThreadExitHook(SDL_TLSCleanup);
         return true;
     }();
     (void)initialised;
+}
+
+bool decodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& out, PixelOrder order) {
+    prepareImageDecoding();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return false;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);

@@ -1,6 +1,6 @@
 // Pictures from file bytes: the size from the header alone (PNG and JPEG), or the whole
-// picture decoded by SDL_image to straight-alpha RGBA8. Any thread: nothing is shared, so
-// worker threads decode while the main thread draws.
+// picture decoded by SDL_image to straight-alpha RGBA8. Any thread once prepared: worker
+// threads decode while the main thread draws.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,10 @@ struct DecodedImage {
     bool opaque = false;             // every alpha is 255
     AlphaTiles tiles;                // for big pictures that are not opaque
 };
+
+// SDL's one-time set-up that decoding relies on. Called on the main thread before the
+// first picture goes to a worker, so that no worker does it while the main thread uses SDL.
+void prepareImageDecoding();
 
 // False for anything SDL_image cannot decode.
 bool decodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& out,

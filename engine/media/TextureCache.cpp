@@ -87,6 +87,7 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
         job->path = full;
         job->bytes = std::move(bytes);
         job->order = renderer_->preferredPixelOrder();
+        prepareImageDecoding();
         // The worker holds only the job; the texture stays on this thread.
         WorkerPool::shared().submit([job] {
             if (!job->claim()) return;
