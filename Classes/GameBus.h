@@ -8,6 +8,7 @@
 // engine/audio, engine/media. Main thread only.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <random>
@@ -175,6 +176,10 @@ class GameBus : public GameScene {
 
     void makeRoadStage();
     void makeCabinStage();
+    // The cabin's pictures (cabin, back seats, front seats), which start decoding a second
+    // before the cabin is built, so that it shows at once.
+    std::array<std::string, 3> cabinPictures() const;
+    void decodeCabinPicturesAhead() const;
     void makeDashboard();
     void makeControls();
     void makeRoadPassengers();

@@ -6,6 +6,7 @@
 #include "Util.h"
 #include "engine/action/Actions.h"
 #include "engine/base/StringFormat.h"
+#include "engine/media/TextureCache.h"
 #include "engine/scene/ColorLayer.h"
 
 using namespace eng;
@@ -21,21 +22,33 @@ struct SeatSlot {
 
 }  // namespace
 
-void GameBus::makeCabinStage() {
-    if (weatherSoundId > 0) stopOnBothEngines(weatherSoundId);
+std::array<std::string, 3> GameBus::cabinPictures() const {
     const Util& state = util();
-    const float h = visibleSize.height;
     const std::string colour = kColourWords[static_cast<std::size_t>(busIndex())];
     const bool darkCabin = state.selectedTime == 1 || state.selectedWeather != 0;
-    auto cabin = Sprite::create(resourceFolder + "background/in/" + colour +
-                                (darkCabin ? "_back_night.jpg" : "_back_day.jpg"));
+    return {resourceFolder + "background/in/" + colour +
+                (darkCabin ? "_back_night.jpg" : "_back_day.jpg"),
+            resourceFolder + "background/seat/" + colour + "_1.png",
+            resourceFolder + "background/seat/" + colour + "_2.png"};
+}
+
+void GameBus::decodeCabinPicturesAhead() const {
+    // The texture cache keeps them; with worker threads this returns at once.
+    for (const std::string& path : cabinPictures()) eng::TextureCache::shared().addImage(path);
+}
+
+void GameBus::makeCabinStage() {
+    if (weatherSoundId > 0) stopOnBothEngines(weatherSoundId);
+    const float h = visibleSize.height;
+    const std::array<std::string, 3> pictures = cabinPictures();
+    auto cabin = Sprite::create(pictures[0]);
     cabin->setPosition(visibleSize.width / 2, h / 2);
     cabinLayer->addChild(cabin);
 
-    auto backSeats = Sprite::create(resourceFolder + "background/seat/" + colour + "_1.png");
+    auto backSeats = Sprite::create(pictures[1]);
     backSeats->setPosition(512, h - 371);
     cabin->addChild(backSeats, 1);
-    auto frontSeats = Sprite::create(resourceFolder + "background/seat/" + colour + "_2.png");
+    auto frontSeats = Sprite::create(pictures[2]);
     frontSeats->setPosition(512, h - 494);
     cabin->addChild(frontSeats, 3);
 

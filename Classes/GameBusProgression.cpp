@@ -128,6 +128,7 @@ void GameBus::callBackWithNo(int step) {
 void GameBus::resumeDriving() {
     if (SkeletonNode* p = currentPassengerNode()) p->setVisible(false);
     if (boardedCount == kPassengerCount) {
+        decodeCabinPicturesAhead();
         runAction(after(1.0f, [this] { callBackWithNo(kStepToCabin); }));
         return;
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "GameBusTestFixture.h"
+#include "engine/media/TextureCache.h"
 
 namespace game::test {
 namespace {
@@ -223,7 +224,14 @@ TEST_F(GameBusProgression,
     boardNextPassenger();
     const double sixth = harness.now();
     EXPECT_EQ(game->cardCount, 5) << "the sixth card is still flying";
-    // Step 11 at +2.5 s, step 12 a second later.
+    // Step 11 at +2.5 s asks for the cabin's pictures (they decode meanwhile), step 12 a
+    // second later builds the cabin.
+    const std::string cabinPicture = game->resourceFolder + "background/in/blue_back_night.jpg";
+    ASSERT_EQ(eng::TextureCache::shared().textureForKey(cabinPicture), nullptr);
+    ASSERT_TRUE(runUntil(
+        [&] { return eng::TextureCache::shared().textureForKey(cabinPicture) != nullptr; }, 5));
+    EXPECT_EQ(game->stage, 0);
+    EXPECT_NEAR(harness.now() - sixth, 2.5, 0.05);
     ASSERT_TRUE(runUntil([&] { return game->stage == 1; }, 5));
     EXPECT_NEAR(harness.now() - sixth, 3.5, 0.05);
     EXPECT_EQ(game->cardCount, 6);
