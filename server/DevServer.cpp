@@ -21,6 +21,7 @@
 #include "server/FormBody.h"
 #include "server/ReportStore.h"
 #include "server/SafeText.h"
+#include "server/StaticSite.h"
 
 namespace devserver {
 
@@ -292,6 +293,8 @@ struct DevServer::Impl {
             }
             streamReports(store, query, res);
         });
+        // The browser build and the asset tree, when given, behind every other route.
+        if (!options.webDir.empty()) StaticSite(options.webDir, options.assetsDir).mount(http);
     }
 
     void serveFile(const std::filesystem::path& path, httplib::Response& res) {

@@ -59,6 +59,10 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             options.picturesDir = value;
         } else if (arg == "--ssl-dir") {
             options.sslDir = value;
+        } else if (arg == "--web") {
+            options.webDir = value;
+        } else if (arg == "--assets") {
+            options.assetsDir = value;
         } else {
             error = "unknown argument " + arg;
             return std::nullopt;
@@ -98,6 +102,10 @@ std::string ServerOptions::usage(const std::string& program) {
            ")\n"
            "  --ssl-dir DIR   folder of ssl_version.html and ssl.zip, made if missing\n"
            "                  (default: a temporary folder with a demo bundle)\n"
+           "  --web DIR       the browser build's page, served at / with the asset tree\n"
+           "  --assets DIR    asset tree served under /assets/ with --web (default " +
+           d.assetsDir +
+           ")\n"
            "  --max-body N    largest request body in bytes (default " +
            std::to_string(d.maxBodyBytes) + ")\n";
 }

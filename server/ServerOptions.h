@@ -1,7 +1,8 @@
 // The server's settings and their command line:
 //   --port N (2021; 0 = any free port)  --bind HOST (127.0.0.1)  --config FILE (the demo
 //   configuration)  --db FILE (":memory:")  --pictures DIR (the generated assets/server/)
-//   --ssl-dir DIR (a private temporary folder)  --max-body BYTES (1 MiB)  --help
+//   --ssl-dir DIR (a private temporary folder)  --web DIR (none)  --assets DIR (the
+//   generated asset tree)  --max-body BYTES (1 MiB)  --help
 // Depends on nothing. Pure: any thread.
 #pragma once
 
@@ -19,6 +20,8 @@ struct ServerOptions {
     std::string dbPath = ":memory:";
     std::string picturesDir = defaultPicturesDir();
     std::string sslDir;  // empty: a temporary folder with the demo bundle
+    std::string webDir;  // the browser build's page folder; empty: no page is served
+    std::string assetsDir = BUSRIDE_SERVER_DEFAULT_ASSETS;  // under /assets/ with the page
     std::size_t maxBodyBytes = 1 << 20;
     std::size_t workers = 64;  // HTTP workers (not on the command line; tests use fewer)
     bool help = false;

@@ -124,7 +124,11 @@ void Autoplay::beforeFrame(double now) {
     if (gesture_.empty()) return;
     const Step step = gesture_.front();
     gesture_.pop_front();
-    eng::SceneManager::shared().queueTouch(step.phase, 0, step.point);
+    if (options_.touch) {
+        options_.touch(step.phase, step.point);
+    } else {
+        eng::SceneManager::shared().queueTouch(step.phase, 0, step.point);
+    }
 }
 
 void Autoplay::afterFrame(double now) {

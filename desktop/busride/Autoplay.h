@@ -12,6 +12,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -40,6 +41,9 @@ class Autoplay {
         // Shows the grown-ups' gate once in each language: at the consent's terms link,
         // then, after switching the language in the settings, at their privacy entry.
         bool gateTour = false;
+        // Where the finger's steps go (design points); empty: queued into the scene
+        // manager. The browser build hands them to a driver that sends real input.
+        std::function<void(eng::TouchPhase phase, eng::Vec2 point)> touch;
     };
 
     Autoplay(Options options, ScreenshotRecorder* recorder);

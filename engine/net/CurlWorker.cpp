@@ -1,6 +1,7 @@
 #include "engine/net/CurlWorker.h"
 
 #include <map>
+#include <string>
 
 namespace eng {
 
@@ -13,64 +14,86 @@ void initCurlOnce() {
 
 }  // namespace
 
-CurlWorker::Transfer::Transfer(const std::string& url, const TransferOptions& options)
-    : maxBytes_(options.maxResponseBytes) {
-    initCurlOnce();
-    easy_ = curl_easy_init();
-    curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
-    // Addresses come from server data: only web transfers, never files or other schemes.
-    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
-    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);  // signals cannot reach a worker thread
-    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(options.connectTimeout.count()));
-    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(options.transferTimeout.count()));
-    // Refuses early when the announced length is already too large; onWrite covers the rest.
-    curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes_));
-    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
-    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
-    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-    curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
+std::unique_ptr<TransferWorker> TransferWorker::create() {
+    return std::make_unique<CurlWorker>();
 }
 
-CurlWorker::Transfer::~Transfer() {
-    curl_easy_cleanup(easy_);
-}
-
-long CurlWorker::Transfer::responseCode() const {
-    long code = 0;
-    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
-    return code;
-}
-
-std::string CurlWorker::Transfer::failureText(CURLcode code) const {
-    if (exceeded_ || code == CURLE_FILESIZE_EXCEEDED) {
-        return "response larger than " + std::to_string(maxBytes_) + " bytes";
+// One transfer's curl handle, set up from its request on the caller's thread.
+class CurlWorker::Easy {
+  public:
+    explicit Easy(std::unique_ptr<Transfer> transfer) : transfer_(std::move(transfer)) {
+        initCurlOnce();
+        const TransferRequest& r = transfer_->request();
+        const TransferOptions& o = r.options;
+        easy_ = curl_easy_init();
+        curl_easy_setopt(easy_, CURLOPT_URL, r.url.c_str());
+        // Addresses come from server data: only web transfers, never files or other schemes.
+        curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, o.followRedirects ? 1L : 0L);
+        curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);  // signals cannot reach a worker thread
+        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(o.connectTimeout.count()));
+        curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(o.transferTimeout.count()));
+        // Refuses early when the announced length is already too large; accept() covers the rest.
+        curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(o.maxResponseBytes));
+        curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Easy::onWrite);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &Easy::onProgress);
+        curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
+        for (const auto& line : r.headers) headers_ = curl_slist_append(headers_, line.c_str());
+        if (headers_) curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+        if (r.post) {
+            curl_easy_setopt(easy_, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(r.body.size()));
+            curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, r.body.data());
+        }
     }
-    if (errorBuffer_[0] != '\0') return errorBuffer_;
-    return curl_easy_strerror(code);
-}
+    ~Easy() {
+        curl_easy_cleanup(easy_);
+        curl_slist_free_all(headers_);
+    }
+    Easy(const Easy&) = delete;
+    Easy& operator=(const Easy&) = delete;
 
-std::size_t CurlWorker::Transfer::onWrite(char* data, std::size_t size, std::size_t count,
-                                          void* self) {
-    auto* t = static_cast<Transfer*>(self);
-    const std::size_t bytes = size * count;
-    if (bytes > t->maxBytes_ - t->received_) {
-        t->exceeded_ = true;
+    CURL* handle() const { return easy_; }
+
+    void finish(CURLcode code) {
+        TransferOutcome outcome;
+        curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &outcome.status);
+        outcome.completed = code == CURLE_OK;
+        if (!outcome.completed) {
+            outcome.errorCode = code;
+            if (transfer_->tooLarge() || code == CURLE_FILESIZE_EXCEEDED) {
+                outcome.errorText = transfer_->tooLargeText();
+            } else {
+                outcome.errorText =
+                    errorBuffer_[0] != '\0' ? errorBuffer_ : curl_easy_strerror(code);
+            }
+        }
+        transfer_->finish(outcome);
+    }
+
+  private:
+    static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self) {
+        const std::size_t bytes = size * count;
+        return static_cast<Easy*>(self)->transfer_->accept(data, bytes) ? bytes : 0;
+    }
+    static int onProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t,
+                          curl_off_t) {
+        static_cast<Easy*>(self)->transfer_->progressed(dlnow, dltotal);
         return 0;
     }
-    t->received_ += bytes;
-    return t->consume(data, bytes) ? bytes : 0;
-}
 
-int CurlWorker::Transfer::onProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t,
-                                     curl_off_t) {
-    static_cast<Transfer*>(self)->progressed(dlnow, dltotal);
-    return 0;
-}
+    std::unique_ptr<Transfer> transfer_;
+    CURL* easy_;
+    curl_slist* headers_ = nullptr;
+    char errorBuffer_[CURL_ERROR_SIZE] = {};
+};
 
 CurlWorker::CurlWorker() {
     initCurlOnce();
@@ -90,17 +113,18 @@ CurlWorker::~CurlWorker() {
 }
 
 void CurlWorker::add(std::unique_ptr<Transfer> transfer) {
+    auto easy = std::make_unique<Easy>(std::move(transfer));
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        incoming_.push_back(std::move(transfer));
+        incoming_.push_back(std::move(easy));
     }
     curl_multi_wakeup(multi_);
 }
 
 void CurlWorker::run() {
-    std::map<CURL*, std::unique_ptr<Transfer>> active;
+    std::map<CURL*, std::unique_ptr<Easy>> active;
     for (;;) {
-        std::vector<std::unique_ptr<Transfer>> arrived;
+        std::vector<std::unique_ptr<Easy>> arrived;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (stopping_) break;
@@ -123,7 +147,7 @@ void CurlWorker::run() {
             curl_multi_remove_handle(multi_, easy);
             auto it = active.find(easy);
             if (it == active.end()) continue;
-            std::unique_ptr<Transfer> done = std::move(it->second);
+            std::unique_ptr<Easy> done = std::move(it->second);
             active.erase(it);
             done->finish(result);
         }

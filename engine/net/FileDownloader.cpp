@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/net/CurlWorker.h"
+#include "engine/net/TransferWorker.h"
 #include "engine/time/MainThreadQueue.h"
 
 namespace eng {
@@ -36,13 +36,15 @@ std::string temporaryNameFor(const std::string& target) {
 
 }  // namespace
 
-class FileTransfer : public CurlWorker::Transfer {
+class FileTransfer : public Transfer {
   public:
     using Core = FileDownloader::Core;
     using ErrorCode = FileDownloader::ErrorCode;
 
     FileTransfer(DownloadTask task, const TransferOptions& options, std::weak_ptr<Core> core)
-        : Transfer(task.requestURL, options), task_(std::move(task)), core_(std::move(core)) {
+        : Transfer({task.requestURL, false, {}, {}, options}),
+          task_(std::move(task)),
+          core_(std::move(core)) {
         temporary_ = temporaryNameFor(task_.storagePath);
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0) ioErrno_ = errno;
@@ -58,14 +60,14 @@ class FileTransfer : public CurlWorker::Transfer {
              "cannot create " + temporary_ + ": " + std::strerror(ioErrno_));
     }
 
-    void finish(CURLcode code) override {
-        const long status = responseCode();
-        if (code != CURLE_OK) {
+    void finish(const TransferOutcome& outcome) override {
+        const long status = outcome.status;
+        if (!outcome.completed) {
             if (ioErrno_ != 0) {
                 fail(ErrorCode::FileIO, ioErrno_,
                      "cannot write " + temporary_ + ": " + std::strerror(ioErrno_));
             } else {
-                fail(ErrorCode::Network, code, failureText(code));
+                fail(ErrorCode::Network, outcome.errorCode, outcome.errorText);
             }
             return;
         }
@@ -106,7 +108,7 @@ class FileTransfer : public CurlWorker::Transfer {
         return true;
     }
 
-    void progressed(curl_off_t received, curl_off_t expected) override {
+    void progressed(std::int64_t received, std::int64_t expected) override {
         expected_ = expected;
         reportProgress(received, expected);
     }
@@ -155,7 +157,7 @@ class FileTransfer : public CurlWorker::Transfer {
 };
 
 FileDownloader::FileDownloader(const TransferOptions& options)
-    : options_(options), core_(std::make_shared<Core>()), worker_(std::make_unique<CurlWorker>()) {}
+    : options_(options), core_(std::make_shared<Core>()), worker_(TransferWorker::create()) {}
 
 FileDownloader::~FileDownloader() {
     worker_.reset();  // cancels and joins; cancelled transfers remove their temporary files

@@ -1,9 +1,10 @@
-// Downloads files over HTTP on a libcurl worker thread, each into a temporary file beside
+// Downloads files over HTTP through the platform's transport (a libcurl worker thread; the
+// browser's fetch), each into a temporary file beside
 // its target that is renamed into place only when the whole answer arrived with a 2xx
 // status: a failed or cancelled download never leaves a half file under the target name.
 // Progress, then success or error, run on the main thread through MainThreadQueue::shared();
 // destroying the downloader cancels its transfers and none of its callbacks runs afterwards.
-// Depends on engine/time, libcurl. Main thread only.
+// Depends on engine/time, net/TransferWorker. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@
 
 namespace eng {
 
-class CurlWorker;
+class TransferWorker;
 class FileTransfer;
 
 class FileDownloader {
@@ -32,7 +33,8 @@ class FileDownloader {
         std::function<void(const DownloadTask& task, std::int64_t bytesReceived,
                            std::int64_t totalBytesReceived, std::int64_t totalBytesExpected)>;
     using SuccessCallback = std::function<void(const DownloadTask& task)>;
-    // internalCode: the curl code for Network, the HTTP status for HttpStatus, errno for FileIO.
+    // internalCode: the transport's code for Network (libcurl's numbering), the HTTP status for
+    // HttpStatus, errno for FileIO.
     using ErrorCallback = std::function<void(const DownloadTask& task, ErrorCode code,
                                              int internalCode, const std::string& message)>;
 
@@ -54,7 +56,7 @@ class FileDownloader {
     struct Core;
     TransferOptions options_;
     std::shared_ptr<Core> core_;
-    std::unique_ptr<CurlWorker> worker_;
+    std::unique_ptr<TransferWorker> worker_;
 };
 
 }  // namespace eng

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "engine/net/CurlWorker.h"
+#include "engine/net/TransferWorker.h"
 #include "engine/time/MainThreadQueue.h"
 
 namespace eng {
@@ -39,28 +39,19 @@ struct HttpClient::Core {
 };
 
 // Worker-side copy of a request: nothing reference-counted crosses the thread.
-class HttpTransfer : public CurlWorker::Transfer {
+class HttpTransfer : public Transfer {
   public:
     HttpTransfer(const HttpRequest& request, std::uint64_t id, std::weak_ptr<HttpClient::Core> core)
-        : Transfer(request.url(), request.options()), body_(request.requestData()), core_(core) {
+        : Transfer({request.url(), request.requestType() == HttpRequest::Type::Post,
+                    request.requestData(), request.headers(), request.options()}),
+          core_(std::move(core)) {
         result_.id = id;
-        for (const auto& line : request.headers())
-            headers_ = curl_slist_append(headers_, line.c_str());
-        CURL* easy = handle();
-        if (headers_) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers_);
-        if (request.requestType() == HttpRequest::Type::Post) {
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(body_.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body_.data());
-        }
     }
-    ~HttpTransfer() override { curl_slist_free_all(headers_); }
 
-    void finish(CURLcode code) override {
-        result_.responseCode = responseCode();
-        if (code != CURLE_OK) {
-            result_.errorText = failureText(code);
+    void finish(const TransferOutcome& outcome) override {
+        result_.responseCode = outcome.status;
+        if (!outcome.completed) {
+            result_.errorText = outcome.errorText;
         } else if (result_.responseCode < 200 || result_.responseCode > 299) {
             result_.errorText = "HTTP status " + std::to_string(result_.responseCode);
         } else {
@@ -79,8 +70,6 @@ class HttpTransfer : public CurlWorker::Transfer {
     }
 
   private:
-    std::string body_;
-    curl_slist* headers_ = nullptr;
     std::weak_ptr<HttpClient::Core> core_;
     HttpClient::Core::Result result_;
 };
@@ -104,8 +93,7 @@ void HttpClient::destroyInstance() {
     instance().reset();
 }
 
-HttpClient::HttpClient()
-    : core_(std::make_shared<Core>()), worker_(std::make_unique<CurlWorker>()) {
+HttpClient::HttpClient() : core_(std::make_shared<Core>()), worker_(TransferWorker::create()) {
     core_->client = this;
 }
 

@@ -1,7 +1,8 @@
-// The process-wide HTTP client: sends HttpRequests on one libcurl worker thread and calls
-// each request's callback on the main thread through MainThreadQueue::shared().
+// The process-wide HTTP client: sends HttpRequests through the platform's transport (a
+// libcurl worker thread; the browser's fetch) and calls each request's callback on the
+// main thread through MainThreadQueue::shared(), never inside send().
 // Destroying the client cancels what is in flight; no callback of it runs afterwards.
-// Depends on engine/base, engine/time (MainThreadQueue), libcurl. Main thread only.
+// Depends on engine/base, engine/time (MainThreadQueue), net/TransferWorker. Main thread only.
 #pragma once
 
 #include <functional>
@@ -13,7 +14,7 @@
 
 namespace eng {
 
-class CurlWorker;
+class TransferWorker;
 class HttpTransfer;
 
 class HttpClient {
@@ -40,7 +41,7 @@ class HttpClient {
     friend class HttpTransfer;
     struct Core;
     std::shared_ptr<Core> core_;
-    std::unique_ptr<CurlWorker> worker_;
+    std::unique_ptr<TransferWorker> worker_;
 };
 
 }  // namespace eng

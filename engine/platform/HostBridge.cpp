@@ -1,6 +1,10 @@
 #include "engine/platform/HostBridge.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/WebHostBridge.h"
+#else
 #include "engine/platform/DesktopHostBridge.h"
+#endif
 #include "engine/time/MainThreadQueue.h"
 
 namespace eng {
@@ -23,7 +27,11 @@ unsigned long openedPages = 0;
 
 HostBridge& HostBridge::shared() {
     auto& bridge = sharedBridge();
+#ifdef __EMSCRIPTEN__
+    if (!bridge) bridge = std::make_unique<WebHostBridge>();
+#else
     if (!bridge) bridge = std::make_unique<DesktopHostBridge>();
+#endif
     return *bridge;
 }
 

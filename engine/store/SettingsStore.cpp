@@ -417,6 +417,11 @@ bool SettingsStore::flush() {
     return flushLocked();
 }
 
+void SettingsStore::setFlushListener(std::function<void()> listener) {
+    std::lock_guard lock(mutex_);
+    flushListener_ = std::move(listener);
+}
+
 bool SettingsStore::flushLocked() {
     if (pending_.empty()) return true;
     Database& db = databaseLocked();
@@ -427,7 +432,9 @@ bool SettingsStore::flushLocked() {
     }
     if (ok && db.exec("COMMIT")) {
         pending_.clear();
-        return !db.path.empty();  // kept, but only in memory
+        if (db.path.empty()) return false;  // kept, but only in memory
+        if (flushListener_) flushListener_();
+        return true;
     }
     logError("settings store: flush failed: %s", db.errorText());
     db.exec("ROLLBACK");

@@ -5,6 +5,7 @@
 // (whose headers stay in the .cpp). Any thread; calls are serialised by a lock.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,9 @@ class SettingsStore {
     // Commits the writes since the last flush to disk; true when they are durable (false
     // for a store kept in memory).
     bool flush();
+    // Runs after each flush that committed writes to the file (the browser build copies
+    // the writable folder to the page's lasting storage then).
+    void setFlushListener(std::function<void()> listener);
 
     // Stored values, tagged with the type they were set as.
     struct Value {
@@ -90,7 +94,8 @@ class SettingsStore {
     std::unique_ptr<Database> db_;
     // Writes since the last flush; an empty optional is a deletion.
     std::map<std::string, std::optional<Value>> pending_;
-    bool opensDefault_ = false;  // the shared store reopens its default file on demand
+    bool opensDefault_ = false;
+    std::function<void()> flushListener_;  // the shared store reopens its default file on demand
 };
 
 }  // namespace eng

@@ -1,0 +1,217 @@
+#include "engine/platform/WebLoop.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "engine/base/Log.h"
+#include "engine/media/TextureCache.h"
+#include "engine/scene/SceneManager.h"
+
+namespace eng {
+
+namespace {
+
+WebLoop* running = nullptr;
+
+// Steps owed beyond this after a stall (a hidden tab, a long load) are dropped rather
+// than raced through.
+constexpr int kMaxStepsPerFrame = 4;
+constexpr int kMaxFastSteps = 8;
+constexpr double kFastBudgetMs = 10;
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (running) running->visibilityChanged(e->hidden != 0);
+    return EM_FALSE;
+}
+
+// The browser's back gesture: a history entry of our own is kept on top, and popping it
+// is the back key (and puts it back, so the page is not left).
+// clang-format off
+EM_JS(void, eng_web_watch_back, (), {
+    history.pushState({busride : 1}, String());
+    window.addEventListener(
+        "popstate", function() {
+            history.pushState({busride : 1}, String());
+            _eng_web_back();
+        });
+});
+// clang-format on
+
+// clang-format off
+EM_JS(int, eng_web_language, (char* out, int size), {
+    stringToUTF8(navigator.language || "en", out, size);
+    return 0;
+});
+// clang-format on
+
+}  // namespace
+
+WebLoop::WebLoop(Application& app, WebOptions options) : app_(app), options_(std::move(options)) {}
+
+WebLoop::~WebLoop() {
+    if (running == this) running = nullptr;
+    auto& scenes = SceneManager::shared();
+    if (scenes.getRenderer() == renderer_.get()) scenes.setRenderer(nullptr);
+    if (TextureCache::shared().renderer() == renderer_.get())
+        TextureCache::shared().setRenderer(nullptr);
+    if (app_.getHost() == this) app_.setHost(nullptr);
+}
+
+WebLoop* WebLoop::shared() {
+    return running;
+}
+
+bool WebLoop::openView(const std::string& title) {
+    if (renderer_) return true;
+    int w = 0, h = 0;
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    w = cssW > 0 ? int(cssW) : 1024;
+    h = cssH > 0 ? int(cssH) : 614;
+    SdlRendererOptions o;
+    o.width = w;
+    o.height = h;
+    o.title = title;
+    o.driver = options_.driver;
+    o.resizable = true;  // SDL then follows the canvas's size on the page
+    renderer_ = SdlRenderer::create(o);
+    if (!renderer_) return false;
+    SceneManager::shared().setRenderer(renderer_.get());
+    TextureCache::shared().setRenderer(renderer_.get());
+    log("WebLoop: %dx%d, %s", w, h, renderer_->driverName().c_str());
+    return true;
+}
+
+LanguageType WebLoop::currentLanguage() const {
+    if (!options_.locale.empty()) return languageFromLocale(options_.locale);
+    char tag[64] = {};
+    eng_web_language(tag, sizeof tag);
+    std::string locale = tag;  // "ko-KR" -> "ko_KR"
+    for (char& c : locale)
+        if (c == '-') c = '_';
+    return languageFromLocale(locale);
+}
+
+void WebLoop::setFrameHooks(std::function<void()> before, std::function<void()> after) {
+    beforeFrame_ = std::move(before);
+    afterFrame_ = std::move(after);
+}
+
+void WebLoop::visibilityChanged(bool hidden) {
+    if (hidden == background_) return;
+    background_ = hidden;
+    if (hidden) {
+        app_.applicationDidEnterBackground();
+    } else {
+        lastTime_ = -1;  // the hidden time is not owed
+        app_.applicationWillEnterForeground();
+    }
+}
+
+void WebLoop::backPressed() {
+    auto& scenes = SceneManager::shared();
+    scenes.queueKey(KeyCode::Escape, true);
+    scenes.queueKey(KeyCode::Escape, false);
+}
+
+bool WebLoop::setFullscreen(bool on) {
+    if (!on) return emscripten_exit_fullscreen() == EMSCRIPTEN_RESULT_SUCCESS;
+    EmscriptenFullscreenStrategy strategy{};
+    strategy.scaleMode = EMSCRIPTEN_FULLSCREEN_SCALE_STRETCH;
+    strategy.canvasResolutionScaleMode = EMSCRIPTEN_FULLSCREEN_CANVAS_SCALE_STDDEF;
+    strategy.filteringMode = EMSCRIPTEN_FULLSCREEN_FILTERING_DEFAULT;
+    // Browsers allow it only inside a user"s input: deferred to the next one if needed.
+    const EMSCRIPTEN_RESULT r =
+        emscripten_request_fullscreen_strategy("#canvas", EM_TRUE, &strategy);
+    return r == EMSCRIPTEN_RESULT_SUCCESS || r == EMSCRIPTEN_RESULT_DEFERRED;
+}
+
+bool WebLoop::start() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log("WebLoop: cannot start SDL: %s", SDL_GetError());
+        return false;
+    }
+    // Touches come as fingers; the mouse copies SDL would make of them are not wanted.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    app_.setHost(this);
+    app_.initContextAttributes();
+    if (!app_.applicationDidFinishLaunching()) return false;
+    if (!renderer_ && !openView("")) return false;
+    running = this;
+    input_ = std::make_unique<DesktopInput>(SceneManager::shared());
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &onVisibility);
+    eng_web_watch_back();
+    // 0 frames a second: the page"s animation frames pace the loop.
+    emscripten_set_main_loop_arg(&WebLoop::frameThunk, this, 0, 0);
+    return true;
+}
+
+void WebLoop::frameThunk(void* self) {
+    static_cast<WebLoop*>(self)->frame();
+}
+
+void WebLoop::stepOnce() {
+    auto& scenes = SceneManager::shared();
+    if (beforeFrame_) beforeFrame_();
+    scenes.step(float(scenes.getAnimationInterval()));
+    if (afterFrame_) afterFrame_();
+}
+
+void WebLoop::frame() {
+    auto& scenes = SceneManager::shared();
+    const Size out = renderer_->outputSize();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(renderer_->window(), &w, &h);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        // The page"s visibility, not the window"s focus, is the lifecycle here.
+        input_->handle(e, Size(float(w), float(h)), out);
+    }
+    if (scenes.isQuitRequested()) {
+        emscripten_cancel_main_loop();
+        log("WebLoop: the app ended");
+        return;
+    }
+    const double now = emscripten_get_now();
+    if (lastTime_ < 0) lastTime_ = now - scenes.getAnimationInterval() * 1000.0;
+    owed_ += (now - lastTime_) / 1000.0;
+    lastTime_ = now;
+    if (!scenes.isAnimating() || background_) {
+        owed_ = 0;
+        return;
+    }
+    const double interval = scenes.getAnimationInterval();
+    int steps = 0;
+    if (options_.fast) {
+        // Leaves the page a few milliseconds of each display frame for its own work.
+        while (steps < kMaxFastSteps && emscripten_get_now() - now < kFastBudgetMs) {
+            stepOnce();
+            ++steps;
+        }
+        owed_ = 0;
+        return;
+    }
+    // A frame a little early still steps: the display"s rate is near the game"s.
+    while (owed_ >= interval * 0.5 && steps < kMaxStepsPerFrame) {
+        stepOnce();
+        owed_ -= interval;
+        ++steps;
+    }
+    if (steps == kMaxStepsPerFrame) owed_ = 0;
+}
+
+}  // namespace eng
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void eng_web_back() {
+    if (eng::WebLoop* loop = eng::WebLoop::shared()) loop->backPressed();
+}
+
+EMSCRIPTEN_KEEPALIVE int eng_web_fullscreen(int on) {
+    eng::WebLoop* loop = eng::WebLoop::shared();
+    return loop && loop->setFullscreen(on != 0) ? 1 : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,73 @@
+// The browser host: starts SDL on the page's canvas, calls the application's hooks and
+// runs one frame step per interval of real time from the page's animation frames (no
+// blocking loop: the page must get control back between frames). The canvas follows the
+// window's size; the page's visibility calls the background and foreground hooks; the
+// browser's back gesture and Escape are the back key. The page's own controls reach it
+// through WebLoop::shared(). Depends on SDL2 (emscripten), render/SdlRenderer,
+// scene/SceneManager, platform/DesktopInput. Emscripten builds only; main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/DesktopInput.h"
+#include "engine/render/SdlRenderer.h"
+
+namespace eng {
+
+struct WebOptions {
+    SdlRendererOptions::Driver driver = SdlRendererOptions::Driver::OpenGL;
+    // The page's language (navigator.language) unless set, e.g. "ko" or "en_US".
+    std::string locale;
+    // Steps frames as fast as the page allows (a few per animation frame), not in real
+    // time: game time then runs ahead of the clock, as in the desktop's fast runs.
+    bool fast = false;
+};
+
+class WebLoop : public ApplicationHost {
+  public:
+    WebLoop(Application& app, WebOptions options);
+    ~WebLoop() override;
+    WebLoop(const WebLoop&) = delete;
+    WebLoop& operator=(const WebLoop&) = delete;
+
+    // The loop that runs, or null.
+    static WebLoop* shared();
+
+    // Launches the app and hands the frames to the page; returns at once (the page calls
+    // back for every frame). False when SDL or the view cannot start.
+    bool start();
+
+    bool openView(const std::string& title) override;
+    LanguageType currentLanguage() const override;
+
+    // `before` runs ahead of every frame step, `after` once the frame is drawn.
+    void setFrameHooks(std::function<void()> before, std::function<void()> after);
+
+    // The page's calls.
+    void visibilityChanged(bool hidden);
+    void backPressed();
+    bool setFullscreen(bool on);
+
+    bool isInBackground() const { return background_; }
+    SdlRenderer* renderer() const { return renderer_.get(); }
+
+  private:
+    static void frameThunk(void* self);
+    void frame();
+    void stepOnce();
+
+    Application& app_;
+    WebOptions options_;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<DesktopInput> input_;
+    bool background_ = false;
+    double lastTime_ = -1;  // ms of the page clock at the last frame
+    double owed_ = 0;       // real seconds not yet stepped
+    std::function<void()> beforeFrame_;
+    std::function<void()> afterFrame_;
+};
+
+}  // namespace eng

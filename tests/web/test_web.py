@@ -1,0 +1,185 @@
+"""The browser build in headless Chromium against the development server on loopback,
+played with real input events sent through the browser."""
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import urllib.error
+import urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from browser import Browser  # noqa: E402
+import driver  # noqa: E402
+import webserver  # noqa: E402
+
+# A fixed ride so that the desktop program and the page show the same moments.
+RIDE = dict(autoplay="", touch_driver="page", rides=1, bus=0, weather="sunny", time="day",
+            lang="en", fast="")
+
+
+def moments(console):
+    return [line[len("autoplay: "):] for line in console if line.startswith("autoplay: ")]
+
+
+def ended(browser):
+    return any(line in ("WebLoop: the app ended", "web: the scripted child got stuck")
+               or line.startswith("web: aborted") for line in browser.console)
+
+
+class PageTest(unittest.TestCase):
+    def setUp(self):
+        self.server = webserver.Server()
+        self.profile = tempfile.mkdtemp(prefix="busride-profile-")
+        self.browser = Browser(profile=self.profile)
+
+    def tearDown(self):
+        self.browser.close()
+        self.server.stop()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class RideInTheBrowser(PageTest):
+    def test_a_whole_ride_from_the_splash_to_the_ending(self):
+        b = self.browser
+        b.open(self.server.page(screenshots="/shots", **RIDE))
+        sent = driver.play_until(b, lambda: ended(b), 420, "the end of the ride")
+        play = moments(b.console)
+        self.assertNotIn("web: the scripted child got stuck", b.console)
+        for moment in ["scene splash", "scene consent", "consent accepted", "scene main",
+                       "taps the start bar", "chooses bus 0", "taps the opening",
+                       "boarding card 6", "cabin", "cabin card 6", "ending of ride 1"]:
+            self.assertIn(moment, play)
+        self.assertGreaterEqual(play.count("sounds the horn"), 6)
+        # Every tap went through the browser as a mouse event.
+        self.assertGreater(sent, 20)
+        # The init request and the header's and popups' shows reached the server.
+        endpoints = [r["endpoint"] for r in self.server.reports()]
+        self.assertEqual(endpoints[0], "/rpc/mobile/other/main/init/v2")
+        self.assertIn("/rpc/mobile/advertise/show", endpoints)
+        self.assertIn("/rpc/mobile/advertise/event", endpoints)
+        # The page's frames at fixed moments are the desktop program's.
+        shots = b.evaluate("Object.fromEntries(Object.entries(window.busride.shots)"
+                           ".map(([k, v]) => [k, btoa(String.fromCharCode(...v))]))")
+        compare_with_desktop(self, shots)
+
+
+class SettingsSurviveAReload(PageTest):
+    def test_the_consent_is_not_asked_again(self):
+        b = self.browser
+        b.open(self.server.page(**RIDE))
+        driver.play_until(b, lambda: "scene main" in moments(b.console), 120, "the main menu")
+        self.assertIn("consent accepted", moments(b.console))
+        # The accepted terms were flushed and copied into the page's IndexedDB.
+        b.wait_for(lambda: (b.evaluate("window.busride.persisted") or 0) > 0, 20, "the copy")
+        b.close()
+        self.browser = Browser(profile=self.profile)
+        b = self.browser
+        b.open(self.server.page(**RIDE))
+        driver.play_until(b, lambda: "scene main" in moments(b.console), 120, "the main menu")
+        self.assertEqual(moments(b.console)[:2], ["scene splash", "scene main"])
+
+
+class OfflineAfterTheFirstVisit(PageTest):
+    def test_a_reload_with_the_server_stopped_still_plays(self):
+        b = self.browser
+        b.open(self.server.page(**RIDE))
+        driver.play_until(b, lambda: "scene main" in moments(b.console), 120, "the main menu")
+        self.assertTrue(b.evaluate("!!navigator.serviceWorker.controller"))
+        self.server.stop()
+        with self.assertRaises(urllib.error.URLError):
+            urllib.request.urlopen(self.server.url + "/", timeout=5)
+        b.reload()
+        # The page, the program and the asset tree come from the page's cache; the online
+        # part answers as with no network.
+        driver.play_until(b, lambda: "scene main" in moments(b.console), 120, "the main menu")
+        driver.play_until(b, lambda: "popup network-error" in moments(b.console), 60,
+                          "the network-error notice")
+        self.assertIn("web: first frame", b.console)
+
+
+class PageFilesFromTheServer(unittest.TestCase):
+    def setUp(self):
+        self.server = webserver.Server()
+
+    def tearDown(self):
+        self.server.stop()
+
+    def get(self, path, headers=None):
+        request = urllib.request.Request(self.server.url + path, headers=headers or {})
+        try:
+            with urllib.request.urlopen(request, timeout=10) as r:
+                return r.status, dict(r.headers), r.read()
+        except urllib.error.HTTPError as e:
+            return e.code, dict(e.headers), e.read()
+
+    def test_types_revalidation_and_the_folders_bounds(self):
+        cases = [("/", "text/html; charset=utf-8"), ("/busride.wasm", "application/wasm"),
+                 ("/busride.js", "text/javascript; charset=utf-8"),
+                 ("/manifest.webmanifest", "application/manifest+json"),
+                 ("/icon-192.png", "image/png"), ("/assets/splash.png", "image/png"),
+                 ("/assets/manifest.txt", "text/plain; charset=utf-8")]
+        for path, kind in cases:
+            with self.subTest(path=path):
+                status, headers, body = self.get(path)
+                self.assertEqual(status, 200)
+                self.assertEqual(headers["Content-Type"], kind)
+                self.assertEqual(headers["Cache-Control"], "no-cache")
+                self.assertGreater(len(body), 0)
+                again, _, rest = self.get(path, {"If-None-Match": headers["ETag"]})
+                self.assertEqual((again, rest), (304, b""))
+        for path in ["/../CMakeCache.txt", "/assets/../../etc/passwd", "/assets/%2e%2e/run",
+                     "/nothing-here.js"]:
+            with self.subTest(path=path):
+                self.assertEqual(self.get(path)[0], 404)
+        # The server's own routes still answer beside the page.
+        self.assertEqual(self.get("/dev/reports")[0], 200)
+
+
+def compare_with_desktop(test, shots):
+    """The desktop program's headless ride with the same choices, its screenshots against
+    the page's: each moment both took must match within a small difference."""
+    from PIL import Image, ImageChops, ImageStat  # Debian's python3-pil
+    import base64
+    desktop = os.environ.get("BUSRIDE_DESKTOP")
+    test.assertTrue(desktop and os.path.exists(desktop), "no desktop program to compare with")
+    folder = tempfile.mkdtemp(prefix="busride-desktop-shots-")
+    try:
+        server = webserver.Server()
+        try:
+            args = [desktop, "--headless", "--fast", "--server", server.url, "--data-dir",
+                    os.path.join(folder, "data"), "--screenshots", os.path.join(folder, "shots"),
+                    "--assets", webserver.ASSETS]
+            for key, value in RIDE.items():
+                if key in ("touch_driver", "fast"):
+                    continue
+                args += ["--" + key] + ([str(value)] if value != "" else [])
+            subprocess.run(args, check=True, timeout=300, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+        finally:
+            server.stop()
+        mine = {name: base64.b64decode(data) for name, data in shots.items()}
+        theirs = {name: os.path.join(folder, "shots", name)
+                  for name in os.listdir(os.path.join(folder, "shots"))}
+        compared = 0
+        for name in ["01-splash.png", "02-consent.png", "03-consent-ticked.png", "04-main.png"]:
+            if name not in mine or name not in theirs:
+                continue
+            a = Image.open(io.BytesIO(mine[name])).convert("RGB")
+            b = Image.open(theirs[name]).convert("RGB")
+            test.assertEqual(a.size, b.size, name)
+            difference = ImageStat.Stat(ImageChops.difference(a, b)).mean
+            # Mean difference per channel on 0..255: filtering and rounding differ a little
+            # between the browser's and the desktop's drawing, pictures do not.
+            test.assertLess(max(difference), 4.0, "%s differs by %s" % (name, difference))
+            compared += 1
+        test.assertGreaterEqual(compared, 3, "moments in both: %s / %s" % (sorted(mine), sorted(theirs)))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    unittest.main()

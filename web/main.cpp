@@ -1,0 +1,200 @@
+// The game in a browser page. The page (shell.html) has already put the asset tree in
+// /assets/ and the writable folder, kept in the page's IndexedDB, in /data/, and passes
+// its address parameters as the command line of the desktop program (BusRideOptions),
+// plus three of its own: --fast (frames as fast as the page allows), --touch-driver page (the scripted child's finger goes to the page,
+// which has a driver send it back as real input) and --renderer software|opengl.
+// The settings store's flushes copy /data/ to IndexedDB.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Autoplay.h"
+#include "BusRideOptions.h"
+#include "CommonRPC.h"
+#include "GameApp.h"
+#include "MainScene.h"
+#include "RideChoices.h"
+#include "ScreenshotRecorder.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventListenerKeyboard.h"
+#include "engine/media/Files.h"
+#include "engine/platform/WebHostBridge.h"
+#include "engine/platform/WebLoop.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/SettingsStore.h"
+
+namespace {
+
+// The page copies the writable folder to IndexedDB (asynchronously; a later flush that
+// arrives while one runs is done after it).
+// clang-format off
+EM_JS(void, busride_persist, (), {
+    if (Module.busridePersist) Module.busridePersist();
+});
+// clang-format on
+
+// A step of the scripted child's finger, in the canvas's CSS pixels, for the page's driver.
+// clang-format off
+EM_JS(void, busride_touch_to_page, (int phase, double x, double y), {
+    window.busride.touches.push({phase : [ 'down', 'move', 'up', 'cancel' ][phase], x : x, y : y});
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, busride_canvas_size, (double* w, double* h), {
+    var r = Module.canvas.getBoundingClientRect();
+    HEAPF64[w >> 3] = r.width;
+    HEAPF64[h >> 3] = r.height;
+});
+// clang-format on
+
+struct WebArgs {
+    bool touchToPage = false;
+    bool fast = false;
+    eng::SdlRendererOptions::Driver driver = eng::SdlRendererOptions::Driver::OpenGL;
+    std::vector<std::string> rest;
+};
+
+WebArgs splitWebArgs(int argc, char** argv) {
+    WebArgs w;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const std::string v = i + 1 < argc ? argv[i + 1] : "";
+        if (a == "--touch-driver") {
+            w.touchToPage = v == "page";
+            ++i;
+        } else if (a == "--fast") {
+            w.fast = true;  // the page's own fast mode, not the desktop's headless one
+        } else if (a == "--renderer") {
+            if (v == "software") w.driver = eng::SdlRendererOptions::Driver::Software;
+            ++i;
+        } else {
+            w.rest.push_back(a);
+        }
+    }
+    return w;
+}
+
+int phaseIndex(eng::TouchPhase phase) {
+    switch (phase) {
+        case eng::TouchPhase::Began:
+            return 0;
+        case eng::TouchPhase::Moved:
+            return 1;
+        case eng::TouchPhase::Ended:
+            return 2;
+        default:
+            return 3;
+    }
+}
+
+// Everything the frames need lives as long as the page.
+struct Game {
+    explicit Game(BusRideOptions o) : options(std::move(o)) {}
+    BusRideOptions options;
+    GameApp app;
+    std::unique_ptr<eng::WebLoop> loop;
+    std::unique_ptr<ScreenshotRecorder> recorder;
+    std::unique_ptr<Autoplay> autoplay;
+    std::unique_ptr<RideChoices> choices;
+    bool touchToPage = false;
+    bool firstFrame = true;
+    double now = 0;
+};
+
+Game* game = nullptr;
+
+void beforeFrame() {
+    auto& scenes = eng::SceneManager::shared();
+    Game& g = *game;
+    if (g.firstFrame) {
+        g.firstFrame = false;
+        eng::log("web: first frame");
+        g.recorder =
+            std::make_unique<ScreenshotRecorder>(g.options.screenshots, g.loop->renderer());
+        if (g.options.autoplay) {
+            Autoplay::Options a;
+            a.rides = g.options.rides;
+            a.bus = g.options.bus;
+            a.seed = std::random_device{}();
+            if (g.touchToPage) {
+                a.touch = [](eng::TouchPhase phase, eng::Vec2 p) {
+                    double w = 0, h = 0;
+                    busride_canvas_size(&w, &h);
+                    const eng::Size design = eng::SceneManager::shared().getDesignResolutionSize();
+                    busride_touch_to_page(phaseIndex(phase), p.x / design.width * w,
+                                          (design.height - p.y) / design.height * h);
+                };
+            }
+            g.autoplay = std::make_unique<Autoplay>(a, g.recorder.get());
+        }
+    }
+    g.now = double(scenes.getTotalFrames()) * scenes.getAnimationInterval();
+    if (g.autoplay) g.autoplay->beforeFrame(g.now);
+    g.recorder->beforeFrame(g.now);
+}
+
+void afterFrame() {
+    Game& g = *game;
+    g.recorder->afterFrame();
+    g.choices->afterFrame();
+    if (g.autoplay) {
+        g.autoplay->afterFrame(g.now);
+        if (g.autoplay->failed()) eng::log("web: the scripted child got stuck");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const WebArgs web = splitWebArgs(argc, argv);
+    const auto parsed = BusRideOptions::parse(web.rest);
+    if (!parsed.options) {
+        std::fprintf(stderr, "busride: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    game = new Game(*parsed.options);  // lives as long as the page
+    Game& g = *game;
+    g.touchToPage = web.touchToPage;
+
+    auto& files = eng::Files::shared();
+    if (!g.options.screenshots.empty()) files.createDirectory(g.options.screenshots);
+    files.setSearchPaths({"/assets/"});
+    files.setAppName("busride");
+    files.setWritablePath("/data/");
+    eng::SettingsStore::shared().setFlushListener([] { busride_persist(); });
+
+    CommonRPC::setRpcServer(g.options.server);
+    CommonRPC::setContentServer(g.options.content);
+    if (!g.options.policy.empty()) MainScene::setPolicySite(g.options.policy);
+    if (g.options.mute) {
+        eng::SettingsStore::shared().setBoolForKey("isBackSound", false);
+        eng::SettingsStore::shared().flush();
+    }
+    eng::HostBridge::setShared(std::make_unique<eng::WebHostBridge>());
+
+    eng::WebOptions w;
+    w.driver = web.driver;
+    w.fast = web.fast;
+    if (!g.options.lang.empty()) w.locale = g.options.lang == "ko" ? "ko_KR" : "en_US";
+    g.loop = std::make_unique<eng::WebLoop>(g.app, w);
+    g.choices = std::make_unique<RideChoices>(g.options.bus, g.options.weather, g.options.time);
+
+    // F11 is fullscreen, as on the desktop (the page's button does the same).
+    auto keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [](eng::KeyCode key, eng::Event*) {
+        if (key == eng::KeyCode::F11) game->loop->setFullscreen(true);
+    };
+    eng::SceneManager::shared().getEventDispatcher().addEventListenerWithFixedPriority(keys, -1);
+
+    g.loop->setFrameHooks(beforeFrame, afterFrame);
+    if (!g.loop->start()) {
+        std::fprintf(stderr, "busride: the game could not start (no drawing surface)\n");
+        return 1;
+    }
+    return 0;  // the page keeps running the frames
+}

@@ -1,0 +1,153 @@
+// The page around the game: loads the asset tree into /assets/ with a progress bar, keeps
+// /data/ (settings, downloads) in IndexedDB, turns the address's parameters into the
+// program's command line and starts it; offline play through the service worker.
+// Address parameters: ?autoplay&rides=1&bus=0&weather=rain&time=night&lang=ko ... are the
+// desktop program's options (--autoplay --rides 1 ...); touch-driver=page hands the
+// scripted child's finger to a driver outside (window.busride.touches).
+'use strict';
+
+(function () {
+  const statusText = document.getElementById('status');
+  const fill = document.getElementById('fill');
+  const busride = (window.busride = {
+    times: { start: performance.now() },
+    log: [],
+    shots: {},
+    touches: [],
+    persisted: 0,
+    exitCode: null,
+  });
+
+  function commandLine() {
+    const args = [];
+    const params = new URLSearchParams(location.search);
+    for (const [key, value] of params) {
+      if (!/^[a-z][a-z-]*$/.test(key)) continue;
+      args.push('--' + key);
+      if (value !== '') args.push(value);
+    }
+    if (!params.has('server')) args.push('--server', location.origin);
+    return args;
+  }
+
+  function line(text) {
+    busride.log.push(text);
+    console.log(text);
+    if (text === 'web: first frame') busride.times.firstFrame = performance.now();
+    const shot = /^screenshot: (\/shots\/(.+\.png))$/.exec(text);
+    if (shot) {
+      // The frame as the game drew it, for the page's driver; the file does not stay.
+      busride.shots[shot[2]] = Module.FS.readFile(shot[1]);
+      Module.FS.unlink(shot[1]);
+    }
+  }
+
+  let syncing = false;
+  let again = false;
+  function persist() {
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    Module.FS.syncfs(false, (error) => {
+      syncing = false;
+      if (error) console.log('web: cannot keep the data folder: ' + error);
+      else busride.persisted++;
+      if (again) {
+        again = false;
+        persist();
+      }
+    });
+  }
+
+  function restore() {
+    const FS = Module.FS;
+    FS.mkdir('/data');
+    FS.mount(Module.IDBFS, {}, '/data');
+    return new Promise((resolve) =>
+      FS.syncfs(true, (error) => {
+        if (error) console.log('web: no kept data folder: ' + error);
+        resolve();
+      }));
+  }
+
+  function progress(done, total, bytes) {
+    const share = total ? done / total : 0;
+    fill.style.width = (100 * share).toFixed(1) + '%';
+    statusText.textContent = 'Loading ' + Math.round(100 * share) + '% (' + (bytes / 1048576).toFixed(1) + ' MB)';
+  }
+
+  async function loadAssets() {
+    const listing = await fetch('assets/manifest.txt', { cache: 'no-cache' });
+    if (!listing.ok) throw new Error('no asset list (' + listing.status + ')');
+    // The server's own pictures are not the game's.
+    const names = (await listing.text()).split('\n').map((s) => s.trim())
+      .filter((s) => s && !s.startsWith('server/') && !s.startsWith('_'));
+    const FS = Module.FS;
+    let done = 0;
+    let bytes = 0;
+    let next = 0;
+    async function worker() {
+      while (next < names.length) {
+        const name = names[next++];
+        const response = await fetch('assets/' + name.split('/').map(encodeURIComponent).join('/'));
+        if (!response.ok) throw new Error('asset ' + name + ': ' + response.status);
+        const data = new Uint8Array(await response.arrayBuffer());
+        const dir = '/assets/' + name.slice(0, name.lastIndexOf('/') + 1);
+        FS.mkdirTree(dir);
+        FS.writeFile('/assets/' + name, data);
+        bytes += data.length;
+        progress(++done, names.length, bytes);
+      }
+    }
+    FS.mkdirTree('/assets');
+    await Promise.all(Array.from({ length: 8 }, worker));
+    busride.times.assetsDone = performance.now();
+    busride.assetBytes = bytes;
+  }
+
+  async function start() {
+    try {
+      await restore();
+      await loadAssets();
+    } catch (error) {
+      statusText.textContent = 'Cannot load the game: ' + error.message;
+      console.log('web: ' + statusText.textContent);
+      return;
+    }
+    const args = commandLine();
+    const shots = args.indexOf('--screenshots');
+    if (shots >= 0) Module.FS.mkdirTree(args[shots + 1]);
+    document.body.classList.add('playing');
+    document.getElementById('canvas').focus();
+    busride.exitCode = Module.callMain(args);
+  }
+
+  window.Module = {
+    canvas: document.getElementById('canvas'),
+    print: line,
+    printErr: line,
+    busridePersist: persist,
+    onRuntimeInitialized: start,
+    onAbort: (what) => line('web: aborted: ' + what),
+  };
+
+  // Hidden or closed: whatever the game wrote is kept.
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden && Module.FS) persist();
+  });
+  window.addEventListener('pagehide', () => Module.FS && persist());
+
+  document.getElementById('fullscreen').addEventListener('click', () => {
+    if (Module._eng_web_fullscreen) Module._eng_web_fullscreen(1);
+  });
+  document.addEventListener('fullscreenchange', () =>
+    document.body.classList.toggle('fullscreen', !!document.fullscreenElement));
+
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js').then(
+      () => (busride.offlineReady = true),
+      (error) => console.log('web: no offline play: ' + error));
+  }
+})();
