@@ -1,8 +1,9 @@
 // The game in a browser page. The page (shell.html) has already put the asset tree in
 // /assets/ and the writable folder, kept in the page's IndexedDB, in /data/, and passes
 // its address parameters as the command line of the desktop program (BusRideOptions),
-// plus three of its own: --fast (frames as fast as the page allows), --touch-driver page (the scripted child's finger goes to the page,
-// which has a driver send it back as real input) and --renderer software|opengl.
+// plus four of its own: --bench (road frames timed, one log line), --fast (frames as
+// fast as the page allows), --touch-driver page (the scripted child's finger goes to the page,
+// whose driver sends it back as real input) and --renderer software|opengl.
 // The settings store's flushes copy /data/ to IndexedDB.
 #include <emscripten.h>
 
@@ -16,6 +17,7 @@
 #include "BusRideOptions.h"
 #include "CommonRPC.h"
 #include "GameApp.h"
+#include "GameBus.h"
 #include "MainScene.h"
 #include "RideChoices.h"
 #include "ScreenshotRecorder.h"
@@ -24,6 +26,7 @@
 #include "engine/media/Files.h"
 #include "engine/platform/WebHostBridge.h"
 #include "engine/platform/WebLoop.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
 
@@ -37,10 +40,11 @@ EM_JS(void, busride_persist, (), {
 });
 // clang-format on
 
-// A step of the scripted child's finger, in the canvas's CSS pixels, for the page's driver.
+// A step of the scripted child's finger, in the canvas's CSS pixels, for the page's driver:
+// a console line "busride-touch: down|move|up X Y", which a driver reads as it comes.
 // clang-format off
 EM_JS(void, busride_touch_to_page, (int phase, double x, double y), {
-    window.busride.touches.push({phase : [ 'down', 'move', 'up', 'cancel' ][phase], x : x, y : y});
+    console.log("busride-touch: " + ["down", "move", "up", "cancel"][phase] + " " + x + " " + y);
 });
 // clang-format on
 
@@ -55,6 +59,7 @@ EM_JS(void, busride_canvas_size, (double* w, double* h), {
 struct WebArgs {
     bool touchToPage = false;
     bool fast = false;
+    bool bench = false;
     eng::SdlRendererOptions::Driver driver = eng::SdlRendererOptions::Driver::OpenGL;
     std::vector<std::string> rest;
 };
@@ -67,6 +72,8 @@ WebArgs splitWebArgs(int argc, char** argv) {
         if (a == "--touch-driver") {
             w.touchToPage = v == "page";
             ++i;
+        } else if (a == "--bench") {
+            w.bench = true;
         } else if (a == "--fast") {
             w.fast = true;  // the page's own fast mode, not the desktop's headless one
         } else if (a == "--renderer") {
@@ -102,9 +109,23 @@ struct Game {
     std::unique_ptr<Autoplay> autoplay;
     std::unique_ptr<RideChoices> choices;
     bool touchToPage = false;
+    eng::WebLoop::PointerCounts sentToPage;
     bool firstFrame = true;
     double now = 0;
+    // --bench: the road stage's frames while driving, update + render on the page's clock.
+    bool bench = false;
+    double stepStart = 0;
+    std::vector<double> roadFrames;
 };
+
+constexpr std::size_t kBenchFrames = 300;
+
+bool driving() {
+    eng::Scene* running = eng::SceneManager::shared().getRunningScene();
+    if (!running || running->getChildrenCount() == 0) return false;
+    auto* bus = dynamic_cast<GameBus*>(running->getChildren().front().get());
+    return bus && bus->stage == 0 && bus->playing && !bus->stopping;
+}
 
 Game* game = nullptr;
 
@@ -123,6 +144,11 @@ void beforeFrame() {
             a.seed = std::random_device{}();
             if (g.touchToPage) {
                 a.touch = [](eng::TouchPhase phase, eng::Vec2 p) {
+                    // The game waits for each step to come back as a real event.
+                    auto& sent = game->sentToPage;
+                    if (phase == eng::TouchPhase::Began) ++sent.presses;
+                    if (phase == eng::TouchPhase::Ended) ++sent.releases;
+                    if (phase == eng::TouchPhase::Moved) ++sent.moves;
                     double w = 0, h = 0;
                     busride_canvas_size(&w, &h);
                     const eng::Size design = eng::SceneManager::shared().getDesignResolutionSize();
@@ -136,10 +162,20 @@ void beforeFrame() {
     g.now = double(scenes.getTotalFrames()) * scenes.getAnimationInterval();
     if (g.autoplay) g.autoplay->beforeFrame(g.now);
     g.recorder->beforeFrame(g.now);
+    g.stepStart = emscripten_get_now();
 }
 
 void afterFrame() {
     Game& g = *game;
+    if (g.bench && g.roadFrames.size() < kBenchFrames && driving()) {
+        g.roadFrames.push_back(emscripten_get_now() - g.stepStart);
+        if (g.roadFrames.size() == kBenchFrames) {
+            double sum = 0;
+            for (double ms : g.roadFrames) sum += ms;
+            eng::log("bench: road-frame mean %.3f ms (%zu frames)", sum / double(kBenchFrames),
+                     kBenchFrames);
+        }
+    }
     g.recorder->afterFrame();
     g.choices->afterFrame();
     if (g.autoplay) {
@@ -160,6 +196,7 @@ int main(int argc, char** argv) {
     game = new Game(*parsed.options);  // lives as long as the page
     Game& g = *game;
     g.touchToPage = web.touchToPage;
+    g.bench = web.bench;
 
     auto& files = eng::Files::shared();
     if (!g.options.screenshots.empty()) files.createDirectory(g.options.screenshots);
@@ -192,6 +229,14 @@ int main(int argc, char** argv) {
     eng::SceneManager::shared().getEventDispatcher().addEventListenerWithFixedPriority(keys, -1);
 
     g.loop->setFrameHooks(beforeFrame, afterFrame);
+    if (g.touchToPage) {
+        g.loop->setStepGate([] {
+            const auto& got = game->loop->pointerCounts();
+            const auto& sent = game->sentToPage;
+            return got.presses >= sent.presses && got.releases >= sent.releases &&
+                   got.moves >= sent.moves;
+        });
+    }
     if (!g.loop->start()) {
         std::fprintf(stderr, "busride: the game could not start (no drawing surface)\n");
         return 1;

@@ -167,6 +167,9 @@ void WebLoop::frame() {
     while (SDL_PollEvent(&e)) {
         // The page"s visibility, not the window"s focus, is the lifecycle here.
         input_->handle(e, Size(float(w), float(h)), out);
+        if (e.type == SDL_MOUSEBUTTONDOWN) ++pointer_.presses;
+        if (e.type == SDL_MOUSEBUTTONUP) ++pointer_.releases;
+        if (e.type == SDL_MOUSEMOTION) ++pointer_.moves;
     }
     if (scenes.isQuitRequested()) {
         emscripten_cancel_main_loop();
@@ -177,7 +180,7 @@ void WebLoop::frame() {
     if (lastTime_ < 0) lastTime_ = now - scenes.getAnimationInterval() * 1000.0;
     owed_ += (now - lastTime_) / 1000.0;
     lastTime_ = now;
-    if (!scenes.isAnimating() || background_) {
+    if (!scenes.isAnimating() || background_ || (gate_ && !gate_())) {
         owed_ = 0;
         return;
     }

@@ -46,6 +46,15 @@ class WebLoop : public ApplicationHost {
     // `before` runs ahead of every frame step, `after` once the frame is drawn.
     void setFrameHooks(std::function<void()> before, std::function<void()> after);
 
+    // Frames are not stepped while the gate says no (the page's driver has input of the
+    // game's own making still to send).
+    void setStepGate(std::function<bool()> gate) { gate_ = std::move(gate); }
+    // Mouse events that have reached the game: presses, releases and moves.
+    struct PointerCounts {
+        long presses = 0, releases = 0, moves = 0;
+    };
+    const PointerCounts& pointerCounts() const { return pointer_; }
+
     // The page's calls.
     void visibilityChanged(bool hidden);
     void backPressed();
@@ -68,6 +77,8 @@ class WebLoop : public ApplicationHost {
     double owed_ = 0;       // real seconds not yet stepped
     std::function<void()> beforeFrame_;
     std::function<void()> afterFrame_;
+    std::function<bool()> gate_;
+    PointerCounts pointer_;
 };
 
 }  // namespace eng

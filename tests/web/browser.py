@@ -46,16 +46,17 @@ class Browser:
         self.process = subprocess.Popen(args, stdout=self._log, stderr=self._log,
                                         stdin=subprocess.DEVNULL)
         deadline = time.time() + 30
-        while not os.path.exists(port_file) or not open(port_file).read().strip():
+        while not self._read(port_file):
             if time.time() > deadline or self.process.poll() is not None:
                 self.close()
                 raise BrowserError("chromium did not start (see %s)" % self._log.name)
             time.sleep(0.05)
-        self.port = int(open(port_file).read().split()[0])
+        self.port = int(self._read(port_file).split()[0])
         pages = [t for t in self._targets() if t["type"] == "page"]
         self.ws = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=60,
                                               suppress_origin=True)
         self._next = 0
+        self._held = False
         self._lock = threading.Lock()
         self.console = []  # every console line of the page, in order
         self.events = []
@@ -64,6 +65,14 @@ class Browser:
         self.send("Network.enable")
         self.send("Emulation.setDeviceMetricsOverride",
                   {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+
+    @staticmethod
+    def _read(path):
+        try:
+            with open(path) as f:
+                return f.read().strip()
+        except OSError:
+            return ""
 
     def _targets(self):
         with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port, timeout=10) as r:
@@ -116,11 +125,9 @@ class Browser:
         return result["result"].get("value")
 
     def open(self, url):
-        self.console.clear()
         self.send("Page.navigate", {"url": url})
 
     def reload(self):
-        self.console.clear()
         self.send("Page.reload", {"ignoreCache": False})
 
     def wait_for(self, predicate, timeout, what):
@@ -138,11 +145,15 @@ class Browser:
 
     # --- real input ------------------------------------------------------------------
     def mouse(self, kind, x, y):
-        self.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
-                                               "buttons": 1 if kind != "mouseReleased" else 0,
-                                               "clickCount": 1})
+        held = kind == "mousePressed" or (kind == "mouseMoved" and self._held)
+        self._held = held
+        self.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y,
+                                               "button": "left" if kind != "mouseMoved" or held else "none",
+                                               "buttons": 1 if held else 0, "clickCount": 1})
 
     def tap(self, x, y):
+        # As a real mouse does: it is over the point before it presses there.
+        self.mouse("mouseMoved", x, y)
         self.mouse("mousePressed", x, y)
         self.mouse("mouseReleased", x, y)
 

@@ -1,28 +1,40 @@
 """Plays the page's scripted child with real input: the child (in the page, with
-touch-driver=page) decides where its finger goes and leaves the steps in
-window.busride.touches; this driver takes them and sends each as a real mouse event
-through the browser, which reaches the game as any mouse would."""
+touch-driver=page) decides where its finger goes and writes each step on the console
+("busride-touch: down X Y"), and the game waits until that step comes back; this driver
+sends each step as a real mouse event through the browser, which reaches the game as any
+mouse would."""
+import time
 
 KINDS = {"down": "mousePressed", "move": "mouseMoved", "up": "mouseReleased"}
+PREFIX = "busride-touch: "
 
 
-def forward_touches(browser):
-    """Sends the steps waiting in the page; returns how many."""
-    steps = browser.evaluate("window.busride ? window.busride.touches.splice(0) : []") or []
-    for step in steps:
-        kind = KINDS.get(step["phase"])
+def forward_touches(browser, sent_so_far):
+    """Sends the steps written since sent_so_far console lines; returns the new count."""
+    lines = browser.console
+    while sent_so_far < len(lines):
+        line = lines[sent_so_far]
+        sent_so_far += 1
+        if not line.startswith(PREFIX):
+            continue
+        phase, x, y = line[len(PREFIX):].split()
+        kind = KINDS.get(phase)
+        if kind == "mousePressed":
+            browser.mouse("mouseMoved", float(x), float(y))  # a mouse is there first
         if kind:
-            browser.mouse(kind, step["x"], step["y"])
-    return len(steps)
+            browser.mouse(kind, float(x), float(y))
+    return sent_so_far
 
 
 def play_until(browser, done, timeout, what):
-    """Forwards the child's finger until done() is true."""
-    sent = [0]
-
-    def check():
-        sent[0] += forward_touches(browser)
-        return done()
-
-    browser.wait_for(check, timeout, what)
-    return sent[0]
+    """Forwards the child's finger until done() is true; the number of steps sent. The
+    browser remembers how far its console was read, across calls and reloads."""
+    read = getattr(browser, "touches_read", 0)
+    deadline = time.time() + timeout
+    while not done():
+        if time.time() > deadline:
+            raise AssertionError("timed out after %.0f s waiting for %s; console tail:\n  %s"
+                                 % (timeout, what, "\n  ".join(browser.console[-15:])))
+        read = browser.touches_read = forward_touches(browser, read)
+        browser.pump(0.005)
+    return sum(1 for line in browser.console if line.startswith(PREFIX))

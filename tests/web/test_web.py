@@ -62,8 +62,13 @@ class RideInTheBrowser(PageTest):
         self.assertIn("/rpc/mobile/advertise/show", endpoints)
         self.assertIn("/rpc/mobile/advertise/event", endpoints)
         # The page's frames at fixed moments are the desktop program's.
-        shots = b.evaluate("Object.fromEntries(Object.entries(window.busride.shots)"
-                           ".map(([k, v]) => [k, btoa(String.fromCharCode(...v))]))")
+        shots = b.evaluate("""Object.fromEntries(Object.entries(window.busride.shots).map(
+            ([name, bytes]) => {
+              let text = '';
+              for (let i = 0; i < bytes.length; i += 8192)
+                text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+              return [name, btoa(text)];
+            }))""")
         compare_with_desktop(self, shots)
 
 
@@ -150,7 +155,8 @@ def compare_with_desktop(test, shots):
     try:
         server = webserver.Server()
         try:
-            args = [desktop, "--headless", "--fast", "--server", server.url, "--data-dir",
+            # The moments compared come in the first half minute of game time.
+            args = [desktop, "--headless", "--fast", "--seconds", "40", "--server", server.url, "--data-dir",
                     os.path.join(folder, "data"), "--screenshots", os.path.join(folder, "shots"),
                     "--assets", webserver.ASSETS]
             for key, value in RIDE.items():
@@ -161,11 +167,13 @@ def compare_with_desktop(test, shots):
                            stderr=subprocess.DEVNULL)
         finally:
             server.stop()
-        mine = {name: base64.b64decode(data) for name, data in shots.items()}
-        theirs = {name: os.path.join(folder, "shots", name)
+        # Numbered in the order taken ("03-main.png"): the moments are compared by name.
+        mine = {name.split("-", 1)[1]: base64.b64decode(data) for name, data in shots.items()}
+        theirs = {name.split("-", 1)[1]: os.path.join(folder, "shots", name)
                   for name in os.listdir(os.path.join(folder, "shots"))}
         compared = 0
-        for name in ["01-splash.png", "02-consent.png", "03-consent-ticked.png", "04-main.png"]:
+        for name in ["splash.png", "consent.png", "consent-ticked.png", "main.png",
+                     "selection.png"]:
             if name not in mine or name not in theirs:
                 continue
             a = Image.open(io.BytesIO(mine[name])).convert("RGB")

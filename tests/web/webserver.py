@@ -34,16 +34,17 @@ class Server:
         self.start()
 
     def start(self):
-        out = open(os.path.join(self.work, "server.out"), "w")
-        err = open(os.path.join(self.work, "server.log"), "a")
-        self.process = subprocess.Popen(
-            [SERVER, "--port", str(self.port), "--web", PAGE, "--assets", ASSETS,
-             "--pictures", os.path.join(ASSETS, "server"),
-             "--db", os.path.join(self.work, "reports.db")],
-            stdout=out, stderr=err, stdin=subprocess.DEVNULL)
+        out_path = os.path.join(self.work, "server.out")
+        err_path = os.path.join(self.work, "server.log")
+        with open(out_path, "w") as out, open(err_path, "a") as err:
+            self.process = subprocess.Popen(
+                [SERVER, "--port", str(self.port), "--web", PAGE, "--assets", ASSETS,
+                 "--pictures", os.path.join(ASSETS, "server"),
+                 "--db", os.path.join(self.work, "reports.db")],
+                stdout=out, stderr=err, stdin=subprocess.DEVNULL)
         deadline = time.time() + 20
         while time.time() < deadline:
-            with open(out.name) as f:
+            with open(out_path) as f:
                 found = re.search(r"http://127\.0\.0\.1:(\d+)", f.read())
             if found:
                 self.port = int(found.group(1))
@@ -52,7 +53,8 @@ class Server:
             if self.process.poll() is not None:
                 break
             time.sleep(0.05)
-        raise RuntimeError("the development server did not start: " + open(err.name).read())
+        with open(err_path) as f:
+            raise RuntimeError("the development server did not start: " + f.read())
 
     def stop(self):
         if self.process and self.process.poll() is None:
