@@ -77,7 +77,11 @@ bool MyDownloader::download() {
     // alive here; the thread is joined by the destructor.
     downloader_->setSuccessCallback([this, job](const eng::DownloadTask&) {
         isCompress = true;  // from here on pause() changes nothing
+#ifdef BUSRIDE_NO_THREADS
+        runWorker(job);  // the browser build has no threads: unpacked here, told through the queue
+#else
         worker_ = std::thread(&MyDownloader::runWorker, job);
+#endif
     });
     downloader_->setErrorCallback(
         [job](const eng::DownloadTask&, eng::FileDownloader::ErrorCode, int, const std::string&) {

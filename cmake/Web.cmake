@@ -5,6 +5,9 @@ if(NOT BUSRIDE_WASM_PREFIX OR NOT EXISTS "${BUSRIDE_WASM_PREFIX}/.done")
   message(FATAL_ERROR "BUSRIDE_WASM_PREFIX must name the folder web/build-libs.sh printed")
 endif()
 set(_p "${BUSRIDE_WASM_PREFIX}")
+# No threads in the page (they would need cross-origin isolation): the engine's worker pool
+# runs its work on the main thread.
+add_compile_definitions(BUSRIDE_NO_THREADS)
 # C++20 library parts the browser toolchain lacks (web/compat).
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)
 

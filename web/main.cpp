@@ -179,8 +179,9 @@ void afterFrame() {
     g.recorder->afterFrame();
     g.choices->afterFrame();
     if (g.autoplay) {
+        const bool failed = g.autoplay->failed();
         g.autoplay->afterFrame(g.now);
-        if (g.autoplay->failed()) eng::log("web: the scripted child got stuck");
+        if (!failed && g.autoplay->failed()) eng::log("web: the scripted child got stuck");
     }
 }
 

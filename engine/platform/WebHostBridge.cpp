@@ -78,24 +78,24 @@ bool WebHostBridge::openUrl(const std::string& url) {
     return false;
 }
 
-void WebHostBridge::showWebView(const std::string& url) {
-    openUrl(url);
+bool WebHostBridge::showWebView(const std::string& url) {
+    return openUrl(url);
 }
 
-void WebHostBridge::moveWebView(const std::string& url) {
-    openUrl(url);
+bool WebHostBridge::moveWebView(const std::string& url) {
+    return openUrl(url);
 }
 
-void WebHostBridge::moveAppStore(const std::string& storeId) {
-    openUrl(storeSearchUrl_ + percentEncoded(storeId));
+bool WebHostBridge::moveAppStore(const std::string& storeId) {
+    return openUrl(storeSearchUrl_ + percentEncoded(storeId));
 }
 
-void WebHostBridge::moveYoutube(const std::string& url) {
-    openUrl(url);
+bool WebHostBridge::moveYoutube(const std::string& url) {
+    return openUrl(url);
 }
 
-void WebHostBridge::forceUpdateApp() {
-    openUrl(storeSearchUrl_ + percentEncoded(getPackageID()));
+bool WebHostBridge::forceUpdateApp() {
+    return openUrl(storeSearchUrl_ + percentEncoded(getPackageID()));
 }
 
 }  // namespace eng

@@ -18,13 +18,13 @@ class WebHostBridge : public HostBridge {
     bool isNetworkConnected() override;
     int getVersionCode(int fallback) override;
     std::string getPackageID() override;
-    void showWebView(const std::string& url) override;
-    void moveWebView(const std::string& url) override;
+    bool showWebView(const std::string& url) override;
+    bool moveWebView(const std::string& url) override;
     // The store's search page for the id (see setStoreSearchUrl).
-    void moveAppStore(const std::string& storeId) override;
-    void moveYoutube(const std::string& url) override;
+    bool moveAppStore(const std::string& storeId) override;
+    bool moveYoutube(const std::string& url) override;
     // The store page of getPackageID().
-    void forceUpdateApp() override;
+    bool forceUpdateApp() override;
 
     // The address a store id is appended to, percent-encoded.
     void setStoreSearchUrl(std::string prefix) { storeSearchUrl_ = std::move(prefix); }

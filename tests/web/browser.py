@@ -114,8 +114,9 @@ class Browser:
             try:
                 self._handle(json.loads(self.ws.recv()))
             except websocket.WebSocketTimeoutException:
-                if time.time() >= deadline:
-                    return
+                pass
+            if time.time() >= deadline:
+                return
 
     def evaluate(self, expression):
         result = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True,

@@ -6,6 +6,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import urllib.error
 import urllib.request
@@ -152,25 +153,36 @@ def compare_with_desktop(test, shots):
     desktop = os.environ.get("BUSRIDE_DESKTOP")
     test.assertTrue(desktop and os.path.exists(desktop), "no desktop program to compare with")
     folder = tempfile.mkdtemp(prefix="busride-desktop-shots-")
+    shot_dir = os.path.join(folder, "shots")
+    os.makedirs(shot_dir)
     try:
         server = webserver.Server()
         try:
-            # The moments compared come in the first half minute of game time.
-            args = [desktop, "--headless", "--fast", "--seconds", "40", "--server", server.url, "--data-dir",
-                    os.path.join(folder, "data"), "--screenshots", os.path.join(folder, "shots"),
-                    "--assets", webserver.ASSETS]
+            args = [desktop, "--headless", "--fast", "--server", server.url, "--data-dir",
+                    os.path.join(folder, "data"), "--screenshots", shot_dir, "--assets",
+                    webserver.ASSETS]
             for key, value in RIDE.items():
                 if key in ("touch_driver", "fast"):
                     continue
                 args += ["--" + key] + ([str(value)] if value != "" else [])
-            subprocess.run(args, check=True, timeout=300, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
+            # The moments compared come before the ride: the rest is not waited for.
+            game = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                deadline = time.time() + 120
+                while not any(n.endswith("-selection.png") for n in os.listdir(shot_dir)):
+                    test.assertIsNone(game.poll(), "the desktop program ended early")
+                    test.assertLess(time.time(), deadline, "no selection moment from the desktop")
+                    time.sleep(0.2)
+                time.sleep(0.5)  # the file is complete
+            finally:
+                game.kill()
+                game.wait()
         finally:
             server.stop()
         # Numbered in the order taken ("03-main.png"): the moments are compared by name.
         mine = {name.split("-", 1)[1]: base64.b64decode(data) for name, data in shots.items()}
-        theirs = {name.split("-", 1)[1]: os.path.join(folder, "shots", name)
-                  for name in os.listdir(os.path.join(folder, "shots"))}
+        theirs = {name.split("-", 1)[1]: os.path.join(shot_dir, name)
+                  for name in os.listdir(shot_dir)}
         compared = 0
         for name in ["splash.png", "consent.png", "consent-ticked.png", "main.png",
                      "selection.png"]:
@@ -178,6 +190,10 @@ def compare_with_desktop(test, shots):
                 continue
             a = Image.open(io.BytesIO(mine[name])).convert("RGB")
             b = Image.open(theirs[name]).convert("RGB")
+            keep = os.environ.get("BUSRIDE_WEB_SHOTS")  # a folder to look at them side by side
+            if keep:
+                a.save(os.path.join(keep, "web-" + name))
+                b.save(os.path.join(keep, "desktop-" + name))
             test.assertEqual(a.size, b.size, name)
             difference = ImageStat.Stat(ImageChops.difference(a, b)).mean
             # Mean difference per channel on 0..255: filtering and rounding differ a little
