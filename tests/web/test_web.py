@@ -184,8 +184,9 @@ def compare_with_desktop(test, shots):
         theirs = {name.split("-", 1)[1]: os.path.join(shot_dir, name)
                   for name in os.listdir(shot_dir)}
         compared = 0
-        for name in ["splash.png", "consent.png", "consent-ticked.png", "main.png",
-                     "selection.png"]:
+        # The main menu's moment is left out: its popups wait for the server's answer, which
+        # comes after a different share of a fast ride's game time in each program.
+        for name in ["splash.png", "consent.png", "consent-ticked.png", "selection.png"]:
             if name not in mine or name not in theirs:
                 continue
             a = Image.open(io.BytesIO(mine[name])).convert("RGB")
@@ -198,7 +199,7 @@ def compare_with_desktop(test, shots):
             difference = ImageStat.Stat(ImageChops.difference(a, b)).mean
             # Mean difference per channel on 0..255: filtering and rounding differ a little
             # between the browser's and the desktop's drawing, pictures do not.
-            test.assertLess(max(difference), 4.0, "%s differs by %s" % (name, difference))
+            test.assertLess(max(difference), 2.0, "%s differs by %s" % (name, difference))
             compared += 1
         test.assertGreaterEqual(compared, 3, "moments in both: %s / %s" % (sorted(mine), sorted(theirs)))
     finally:
