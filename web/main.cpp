@@ -19,6 +19,7 @@
 #include "GameApp.h"
 #include "GameBus.h"
 #include "MainScene.h"
+#include "ParentalGate.h"
 #include "RideChoices.h"
 #include "ScreenshotRecorder.h"
 #include "engine/base/Log.h"
@@ -142,6 +143,7 @@ void beforeFrame() {
             a.rides = g.options.rides;
             a.bus = g.options.bus;
             a.seed = std::random_device{}();
+            a.gateTour = g.options.gateTour;
             if (g.touchToPage) {
                 a.touch = [](eng::TouchPhase phase, eng::Vec2 p) {
                     // The game waits for each step to come back as a real event.
@@ -196,6 +198,8 @@ int main(int argc, char** argv) {
     }
     game = new Game(*parsed.options);  // lives as long as the page
     Game& g = *game;
+    eng::Log::setLevel(g.options.logLevel);
+    if (g.options.noParentalGate) ParentalGate::setSwitchedOff(true);
     g.touchToPage = web.touchToPage;
     g.bench = web.bench;
 
