@@ -7,6 +7,7 @@
 // The settings store's flushes copy /data/ to IndexedDB.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -130,6 +131,32 @@ bool driving() {
 
 Game* game = nullptr;
 
+// A finger cannot press outside the screen: a gesture that starts off the canvas is not
+// sent at all, and one that leaves it stays on its edge. The game waits for each step
+// sent to come back as a real event.
+void sendToPage(eng::TouchPhase phase, eng::Vec2 p) {
+    static bool skipping = false;
+    double w = 0, h = 0;
+    busride_canvas_size(&w, &h);
+    const eng::Size design = eng::SceneManager::shared().getDesignResolutionSize();
+    double x = p.x / design.width * w;
+    double y = (design.height - p.y) / design.height * h;
+    const bool inside = x >= 0 && y >= 0 && x < w && y < h;
+    if (phase == eng::TouchPhase::Began) skipping = !inside;
+    if (skipping) {
+        if (phase == eng::TouchPhase::Ended || phase == eng::TouchPhase::Cancelled)
+            skipping = false;
+        return;
+    }
+    x = std::clamp(x, 0.0, w - 1);
+    y = std::clamp(y, 0.0, h - 1);
+    auto& sent = game->sentToPage;
+    if (phase == eng::TouchPhase::Began) ++sent.presses;
+    if (phase == eng::TouchPhase::Ended) ++sent.releases;
+    if (phase == eng::TouchPhase::Moved) ++sent.moves;
+    busride_touch_to_page(phaseIndex(phase), x, y);
+}
+
 void beforeFrame() {
     auto& scenes = eng::SceneManager::shared();
     Game& g = *game;
@@ -145,18 +172,7 @@ void beforeFrame() {
             a.seed = std::random_device{}();
             a.gateTour = g.options.gateTour;
             if (g.touchToPage) {
-                a.touch = [](eng::TouchPhase phase, eng::Vec2 p) {
-                    // The game waits for each step to come back as a real event.
-                    auto& sent = game->sentToPage;
-                    if (phase == eng::TouchPhase::Began) ++sent.presses;
-                    if (phase == eng::TouchPhase::Ended) ++sent.releases;
-                    if (phase == eng::TouchPhase::Moved) ++sent.moves;
-                    double w = 0, h = 0;
-                    busride_canvas_size(&w, &h);
-                    const eng::Size design = eng::SceneManager::shared().getDesignResolutionSize();
-                    busride_touch_to_page(phaseIndex(phase), p.x / design.width * w,
-                                          (design.height - p.y) / design.height * h);
-                };
+                a.touch = [](eng::TouchPhase phase, eng::Vec2 p) { sendToPage(phase, p); };
             }
             g.autoplay = std::make_unique<Autoplay>(a, g.recorder.get());
         }

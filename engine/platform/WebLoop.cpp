@@ -167,9 +167,9 @@ void WebLoop::frame() {
     while (SDL_PollEvent(&e)) {
         // The page"s visibility, not the window"s focus, is the lifecycle here.
         input_->handle(e, Size(float(w), float(h)), out);
-        if (e.type == SDL_MOUSEBUTTONDOWN) ++pointer_.presses;
-        if (e.type == SDL_MOUSEBUTTONUP) ++pointer_.releases;
-        if (e.type == SDL_MOUSEMOTION) ++pointer_.moves;
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) ++pointer_.presses;
+        if (e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERUP) ++pointer_.releases;
+        if (e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERMOTION) ++pointer_.moves;
     }
     if (scenes.isQuitRequested()) {
         emscripten_cancel_main_loop();

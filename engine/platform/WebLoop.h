@@ -49,7 +49,7 @@ class WebLoop : public ApplicationHost {
     // Frames are not stepped while the gate says no (the page's driver has input of the
     // game's own making still to send).
     void setStepGate(std::function<bool()> gate) { gate_ = std::move(gate); }
-    // Mouse events that have reached the game: presses, releases and moves.
+    // Mouse and finger events that have reached the game: presses, releases and moves.
     struct PointerCounts {
         long presses = 0, releases = 0, moves = 0;
     };

@@ -1,15 +1,18 @@
 """Plays the page's scripted child with real input: the child (in the page, with
 touch-driver=page) decides where its finger goes and writes each step on the console
 ("busride-touch: down X Y"), and the game waits until that step comes back; this driver
-sends each step as a real mouse event through the browser, which reaches the game as any
-mouse would."""
+sends each step as a real mouse event (or, asked to, a real touch of one finger) through
+the browser, which reaches the game as any mouse or finger would."""
 import time
 
 KINDS = {"down": "mousePressed", "move": "mouseMoved", "up": "mouseReleased"}
 PREFIX = "busride-touch: "
 
 
-def forward_touches(browser, sent_so_far):
+TOUCHES = {"down": "touchStart", "move": "touchMove", "up": "touchEnd"}
+
+
+def forward_touches(browser, sent_so_far, touch=False):
     """Sends the steps written since sent_so_far console lines; returns the new count."""
     lines = browser.console
     while sent_so_far < len(lines):
@@ -18,6 +21,11 @@ def forward_touches(browser, sent_so_far):
         if not line.startswith(PREFIX):
             continue
         phase, x, y = line[len(PREFIX):].split()
+        if touch:
+            if phase in TOUCHES:
+                points = [] if phase == "up" else [(float(x), float(y), 1)]
+                browser.touch(TOUCHES[phase], points)
+            continue
         kind = KINDS.get(phase)
         if kind == "mousePressed":
             browser.mouse("mouseMoved", float(x), float(y))  # a mouse is there first
@@ -26,7 +34,7 @@ def forward_touches(browser, sent_so_far):
     return sent_so_far
 
 
-def play_until(browser, done, timeout, what):
+def play_until(browser, done, timeout, what, touch=False):
     """Forwards the child's finger until done() is true; the number of steps sent. The
     browser remembers how far its console was read, across calls and reloads."""
     read = getattr(browser, "touches_read", 0)
@@ -35,6 +43,6 @@ def play_until(browser, done, timeout, what):
         if time.time() > deadline:
             raise AssertionError("timed out after %.0f s waiting for %s; console tail:\n  %s"
                                  % (timeout, what, "\n  ".join(browser.console[-15:])))
-        read = browser.touches_read = forward_touches(browser, read)
+        read = browser.touches_read = forward_touches(browser, read, touch)
         browser.pump(0.005)
     return sum(1 for line in browser.console if line.startswith(PREFIX))

@@ -47,6 +47,16 @@ class RideInTheBrowser(PageTest):
     def test_a_whole_ride_from_the_splash_to_the_ending(self):
         b = self.browser
         b.open(self.server.page(screenshots="/shots", **RIDE))
+        audio = "window.Module && Module.SDL2 && Module.SDL2.audioContext ? " \
+                "Module.SDL2.audioContext.state : 'none'"
+        b.wait_for(lambda: b.evaluate(audio) != "none", 120, "the page's sound")
+        # A phone's browser keeps the page's sound suspended until the child's first tap;
+        # headless Chromium does not, so it is suspended here as a phone would have it.
+        self.assertEqual(b.evaluate("Module.SDL2.audioContext.suspend()"
+                                    ".then(() => Module.SDL2.audioContext.state)"), "suspended")
+        self.assertNotIn("busride-touch", " ".join(b.console))  # no tap yet
+        driver.play_until(b, lambda: "consent ticked" in moments(b.console), 120, "the consent")
+        self.assertEqual(b.evaluate(audio), "running")
         sent = driver.play_until(b, lambda: ended(b), 420, "the end of the ride")
         play = moments(b.console)
         self.assertNotIn("web: the scripted child got stuck", b.console)
@@ -77,7 +87,9 @@ class SettingsSurviveAReload(PageTest):
     def test_the_consent_is_not_asked_again(self):
         b = self.browser
         b.open(self.server.page(**RIDE))
-        driver.play_until(b, lambda: "scene main" in moments(b.console), 120, "the main menu")
+        # A finger this time: touch events, not the mouse.
+        driver.play_until(b, lambda: "scene main" in moments(b.console), 120, "the main menu",
+                          touch=True)
         self.assertIn("consent accepted", moments(b.console))
         # The accepted terms were flushed and copied into the page's IndexedDB.
         b.wait_for(lambda: (b.evaluate("window.busride.persisted") or 0) > 0, 20, "the copy")
@@ -87,6 +99,11 @@ class SettingsSurviveAReload(PageTest):
         b.open(self.server.page(**RIDE))
         driver.play_until(b, lambda: "scene main" in moments(b.console), 120, "the main menu")
         self.assertEqual(moments(b.console)[:2], ["scene splash", "scene main"])
+        # The canvas fills the window and follows it when it changes.
+        b.send("Emulation.setDeviceMetricsOverride",
+               {"width": 800, "height": 480, "deviceScaleFactor": 1, "mobile": False})
+        b.wait_for(lambda: b.evaluate("[canvas.width, canvas.height].join('x')") == "800x480",
+                   20, "the canvas at the new window size")
 
 
 class OfflineAfterTheFirstVisit(PageTest):
