@@ -20,7 +20,7 @@ export EMCC_CORES=${EMCC_CORES:-$(nproc)}
 
 command -v emcc >/dev/null || { echo "build-libs: emcc not found (apt-get install emscripten)" >&2; exit 1; }
 # A change to this script or to the compiler gives a new prefix.
-key=$( (cat "${BASH_SOURCE[0]}"; emcc --version 2>/dev/null | head -1) | sha256sum | cut -c1-12)
+key=$( (cat "${BASH_SOURCE[0]}"; emcc --version 2>/dev/null | sed -n 1p) | sha256sum | cut -c1-12)
 prefix="$cache/$key"
 if [ -f "$prefix/.done" ]; then echo "$prefix"; exit 0; fi
 
@@ -55,7 +55,7 @@ fi
 for dsc in "$cache"/src/*.dsc; do
   (cd "$work" && dpkg-source -x "$dsc" >>"$log" 2>&1)
 done
-src() { ls -d "$work/$1"-[0-9]*/ | head -1 | sed 's:/$::'; }
+src() { ls -d "$work/$1"-[0-9]*/ | sed -n 1p | sed 's:/$::'; }
 SDL=$(src libsdl2); IMG=$(src libsdl2-image); TTF=$(src libsdl2-ttf); MIX=$(src libsdl2-mixer)
 FT=$(src freetype); Z=$(src zlib); SQL=$(src sqlite3); PUGI=$(src pugixml); RJ=$(src rapidjson)
 
