@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/base/CommandLine.h"
 #include "engine/base/Paths.h"
 
 #ifndef BUSRIDE_INSTALLED_DATA
@@ -23,50 +24,74 @@ bool parseNumber(const std::string& text, T& out, T low, T high) {
     return true;
 }
 
+// Every option, writing into o; parse and usage share it.
+eng::CommandLine commandLine(ServerOptions& o, const std::string& program) {
+    const ServerOptions d;
+    eng::CommandLine line(program, BUSRIDE_VERSION);
+    const auto text = [](std::string& field) {
+        return [&field](const std::string& v) {
+            field = v;
+            return std::string();
+        };
+    };
+    line.option("port", "N",
+                "port to listen on (default " + std::to_string(d.port) + "; 0 = any free port)",
+                [&o](const std::string& v) {
+                    return parseNumber(v, o.port, 0, 65535) ? std::string()
+                                                            : std::string("expected 0 to 65535");
+                });
+    line.option("bind", "HOST", "address to bind (default " + d.bind + ")", text(o.bind));
+    line.option("config", "FILE", "JSON configuration (default " + d.configPath + ")",
+                text(o.configPath));
+    line.option("db", "FILE", "SQLite file for the recorded reports (default " + d.dbPath + ")",
+                text(o.dbPath));
+    line.option("pictures", "DIR", "folder served under /pictures/ (default " + d.picturesDir + ")",
+                text(o.picturesDir));
+    line.option("ssl-dir", "DIR",
+                "folder of ssl_version.html and ssl.zip, made if missing\n"
+                "(default: a temporary folder with a demo bundle)",
+                text(o.sslDir));
+    line.option("web", "DIR", "the browser build's page, served at / with the asset tree",
+                text(o.webDir));
+    line.option("assets", "DIR",
+                "asset tree served under /assets/ with --web (default " + d.assetsDir + ")",
+                text(o.assetsDir));
+    line.option("max-body", "N",
+                "largest request body in bytes (default " + std::to_string(d.maxBodyBytes) + ")",
+                [&o](const std::string& v) {
+                    return parseNumber<std::size_t>(v, o.maxBodyBytes, 1, std::size_t{1} << 30)
+                               ? std::string()
+                               : std::string("expected 1 to 1073741824 bytes");
+                });
+    line.option("log-level", "LEVEL",
+                "debug, info (default), warning or error: the log lines\n"
+                "below it are left out",
+                [&o](const std::string& v) {
+                    return eng::Log::parseLevel(v, o.logLevel)
+                               ? std::string()
+                               : std::string("expected debug, info, warning or error");
+                });
+    return line;
+}
+
 }  // namespace
 
 std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& args,
                                                   std::string& error) {
     ServerOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
+    eng::CommandLine line = commandLine(options, "busride-server");
+    switch (line.parse(args)) {
+        case eng::CommandLine::Result::Refused:
+            error = line.error();
+            return std::nullopt;
+        case eng::CommandLine::Result::Help:
             options.help = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            error = arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unknown argument " + arg;
-            return std::nullopt;
-        }
-        const std::string& value = args[++i];
-        if (arg == "--port") {
-            if (!parseNumber(value, options.port, 0, 65535)) {
-                error = "--port expects 0 to 65535, got " + value;
-                return std::nullopt;
-            }
-        } else if (arg == "--max-body") {
-            if (!parseNumber<std::size_t>(value, options.maxBodyBytes, 1, std::size_t{1} << 30)) {
-                error = "--max-body expects 1 to 1073741824 bytes, got " + value;
-                return std::nullopt;
-            }
-        } else if (arg == "--bind") {
-            options.bind = value;
-        } else if (arg == "--config") {
-            options.configPath = value;
-        } else if (arg == "--db") {
-            options.dbPath = value;
-        } else if (arg == "--pictures") {
-            options.picturesDir = value;
-        } else if (arg == "--ssl-dir") {
-            options.sslDir = value;
-        } else if (arg == "--web") {
-            options.webDir = value;
-        } else if (arg == "--assets") {
-            options.assetsDir = value;
-        } else {
-            error = "unknown argument " + arg;
-            return std::nullopt;
-        }
+            break;
+        case eng::CommandLine::Result::Version:
+            options.version = true;
+            break;
+        case eng::CommandLine::Result::Run:
+            break;
     }
     return options;
 }
@@ -82,32 +107,13 @@ std::string ServerOptions::defaultPicturesDir() {
 }
 
 std::string ServerOptions::usage(const std::string& program) {
-    const ServerOptions d;
-    return "usage: " + program +
-           " [options]\n"
-           "  --port N        port to listen on (default " +
-           std::to_string(d.port) +
-           "; 0 = any free port)\n"
-           "  --bind HOST     address to bind (default " +
-           d.bind +
-           ")\n"
-           "  --config FILE   JSON configuration (default " +
-           d.configPath +
-           ")\n"
-           "  --db FILE       SQLite file for the recorded reports (default " +
-           d.dbPath +
-           ")\n"
-           "  --pictures DIR  folder served under /pictures/ (default " +
-           d.picturesDir +
-           ")\n"
-           "  --ssl-dir DIR   folder of ssl_version.html and ssl.zip, made if missing\n"
-           "                  (default: a temporary folder with a demo bundle)\n"
-           "  --web DIR       the browser build's page, served at / with the asset tree\n"
-           "  --assets DIR    asset tree served under /assets/ with --web (default " +
-           d.assetsDir +
-           ")\n"
-           "  --max-body N    largest request body in bytes (default " +
-           std::to_string(d.maxBodyBytes) + ")\n";
+    ServerOptions o;
+    return commandLine(o, program).usage();
+}
+
+std::string ServerOptions::versionText(const std::string& program) {
+    ServerOptions o;
+    return commandLine(o, program).versionText();
 }
 
 }  // namespace devserver

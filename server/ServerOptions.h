@@ -2,14 +2,16 @@
 //   --port N (2021; 0 = any free port)  --bind HOST (127.0.0.1)  --config FILE (the demo
 //   configuration)  --db FILE (":memory:")  --pictures DIR (the generated assets/server/)
 //   --ssl-dir DIR (a private temporary folder)  --web DIR (none)  --assets DIR (the
-//   generated asset tree)  --max-body BYTES (1 MiB)  --help
-// Depends on nothing. Pure: any thread.
+//   generated asset tree)  --max-body BYTES (1 MiB)  --log-level LEVEL (info)  --version
+//   --help. Read with eng::CommandLine: main thread only.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/base/Log.h"
 
 namespace devserver {
 
@@ -25,11 +27,14 @@ struct ServerOptions {
     std::size_t maxBodyBytes = 1 << 20;
     std::size_t workers = 64;  // HTTP workers (not on the command line; tests use fewer)
     bool help = false;
+    bool version = false;
+    eng::LogLevel logLevel = eng::LogLevel::Info;
 
     // args exclude the program name. On a bad command line returns nothing and sets error.
     static std::optional<ServerOptions> parse(const std::vector<std::string>& args,
                                               std::string& error);
     static std::string usage(const std::string& program);
+    static std::string versionText(const std::string& program);
     // The installed demo configuration and pictures when the program is installed, else
     // those of the source tree it was built from.
     static std::string defaultConfigPath();

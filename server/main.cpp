@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "server/DevServer.h"
 
 int main(int argc, char** argv) {
     using namespace devserver;
-    const std::string program = argc > 0 ? argv[0] : "busride-server";
+    const std::string program = "busride-server";
     std::string error;
     const auto options =
         ServerOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
@@ -27,6 +28,11 @@ int main(int argc, char** argv) {
         std::fputs(ServerOptions::usage(program).c_str(), stdout);
         return 0;
     }
+    if (options->version) {
+        std::fputs(ServerOptions::versionText(program).c_str(), stdout);
+        return 0;
+    }
+    eng::Log::setLevel(options->logLevel);
 
     // Blocked before any thread starts, so only sigwait below receives them.
     sigset_t stopSignals;

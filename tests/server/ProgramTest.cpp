@@ -133,8 +133,8 @@ TEST(Program, RefusesBadConfigurationsAndCommandLinesWithExitCodeTwo) {
          "bad configuration: " + (dir.path() / "typo.json").string() +
              ": popup_peroid: unknown key"},
         {{"--config", (dir.path() / "absent.json").string()}, "absent.json: cannot be read"},
-        {{"--port", "http"}, "--port expects 0 to 65535, got http"},
-        {{"--nope"}, "--nope needs a value"},
+        {{"--port", "http"}, "--port 'http': expected 0 to 65535"},
+        {{"--nope"}, "unknown option '--nope' (see --help)"},
     };
     for (const Case& c : cases) {
         Program program(c.args);
@@ -160,9 +160,16 @@ TEST(Program, HelpListsTheOptions) {
     std::string text;
     while (const auto line = program.readLine(2000)) text += *line + "\n";
     EXPECT_EQ(program.wait(), 0);
-    for (const char* option : {"--port", "--bind", "--config", "--db", "--pictures", "--ssl-dir"}) {
+    for (const char* option : {"--port", "--bind", "--config", "--db", "--pictures", "--ssl-dir",
+                               "--max-body", "--log-level", "--version"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
+}
+
+TEST(Program, VersionNamesTheProgramAndTheBuildsVersion) {
+    Program program({"--version"});
+    EXPECT_EQ(program.readLine(2000), std::string("busride-server ") + BUSRIDE_VERSION);
+    EXPECT_EQ(program.wait(), 0);
 }
 
 }  // namespace

@@ -13,14 +13,16 @@ TEST(ServerOptions, DefaultsBindLoopbackOnTheGamesPort) {
     EXPECT_EQ(options->port, 2021);
     EXPECT_EQ(options->dbPath, ":memory:");
     EXPECT_EQ(options->configPath, BUSRIDE_SERVER_DEFAULT_CONFIG);
+    EXPECT_EQ(options->logLevel, eng::LogLevel::Info);
 }
 
 TEST(ServerOptions, ReadsEveryOption) {
     std::string error;
-    const auto options =
-        ServerOptions::parse({"--port", "0", "--bind", "::1", "--config", "c.json", "--db", "r.db",
-                              "--pictures", "pics", "--ssl-dir", "ssl", "--max-body", "4096"},
-                             error);
+    const auto options = ServerOptions::parse(
+        {"--port",      "0",          "--bind", "::1",       "--config", "c.json",     "--db",
+         "r.db",        "--pictures", "pics",   "--ssl-dir", "ssl",      "--max-body", "4096",
+         "--log-level", "warning",    "--web",  "page",      "--assets", "tree"},
+        error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->port, 0);
     EXPECT_EQ(options->bind, "::1");
@@ -29,7 +31,11 @@ TEST(ServerOptions, ReadsEveryOption) {
     EXPECT_EQ(options->picturesDir, "pics");
     EXPECT_EQ(options->sslDir, "ssl");
     EXPECT_EQ(options->maxBodyBytes, 4096u);
+    EXPECT_EQ(options->logLevel, eng::LogLevel::Warning);
+    EXPECT_EQ(options->webDir, "page");
+    EXPECT_EQ(options->assetsDir, "tree");
     EXPECT_FALSE(options->help);
+    EXPECT_FALSE(options->version);
 }
 
 TEST(ServerOptions, RejectsBadCommandLines) {
@@ -38,14 +44,15 @@ TEST(ServerOptions, RejectsBadCommandLines) {
         const char* error;
     };
     const Case cases[] = {
-        {{"--port"}, "--port needs a value"},
-        {{"--port", "65536"}, "--port expects 0 to 65535, got 65536"},
-        {{"--port", "-1"}, "--port expects 0 to 65535, got -1"},
-        {{"--port", "80x"}, "--port expects 0 to 65535, got 80x"},
-        {{"--port", ""}, "--port expects 0 to 65535, got "},
-        {{"--max-body", "0"}, "--max-body expects 1 to 1073741824 bytes, got 0"},
-        {{"--verbose", "1"}, "unknown argument --verbose"},
-        {{"stray"}, "unknown argument stray"},
+        {{"--port"}, "--port needs a value (see --help)"},
+        {{"--port", "65536"}, "--port '65536': expected 0 to 65535"},
+        {{"--port", "-1"}, "--port '-1': expected 0 to 65535"},
+        {{"--port", "80x"}, "--port '80x': expected 0 to 65535"},
+        {{"--port", ""}, "--port '': expected 0 to 65535"},
+        {{"--max-body", "0"}, "--max-body '0': expected 1 to 1073741824 bytes"},
+        {{"--log-level", "loud"}, "--log-level 'loud': expected debug, info, warning or error"},
+        {{"--verbose", "1"}, "unknown option '--verbose' (see --help)"},
+        {{"stray"}, "unexpected argument 'stray' (see --help)"},
     };
     for (const Case& c : cases) {
         std::string error;
