@@ -177,8 +177,8 @@ struct DevServer::Impl {
           http(limitsOf(options)) {
         std::error_code ec;
         if (!std::filesystem::is_directory(options.picturesDir, ec)) {
-            eng::log("pictures folder %s is missing: picture requests will answer 404",
-                     options.picturesDir.c_str());
+            eng::logWarning("pictures folder %s is missing: picture requests will answer 404",
+                            options.picturesDir.c_str());
         }
         routes();
     }
@@ -214,20 +214,20 @@ struct DevServer::Impl {
                      req.method.c_str(), SafeText::logLine(req.path, 512).c_str(), res.status,
                      req.body.size(), res.body.size());
         });
-        http.set_exception_handler(
-            [](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-                std::string what = "unknown error";
-                try {
-                    std::rethrow_exception(ep);
-                } catch (const std::exception& e) {
-                    what = e.what();
-                } catch (...) {
-                }
-                eng::log("error while answering %s: %s", SafeText::logLine(req.path, 512).c_str(),
-                         SafeText::logLine(what).c_str());
-                res.status = 500;
-                res.set_content("{\"result\":\"error\"}", "application/json");
-            });
+        http.set_exception_handler([](const httplib::Request& req, httplib::Response& res,
+                                      std::exception_ptr ep) {
+            std::string what = "unknown error";
+            try {
+                std::rethrow_exception(ep);
+            } catch (const std::exception& e) {
+                what = e.what();
+            } catch (...) {
+            }
+            eng::logError("error while answering %s: %s", SafeText::logLine(req.path, 512).c_str(),
+                          SafeText::logLine(what).c_str());
+            res.status = 500;
+            res.set_content("{\"result\":\"error\"}", "application/json");
+        });
 
         http.Post(kInitPath, [this](const httplib::Request& req, httplib::Response& res) {
             const auto fields = FormBody::parse(req.body);
@@ -251,8 +251,8 @@ struct DevServer::Impl {
         http.Get(R"(/pictures/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
             const auto file = pictures.resolve(req.matches[1].str());
             if (!file) {
-                eng::log("picture refused or missing: %s",
-                         SafeText::logLine(req.matches[1].str(), 512).c_str());
+                eng::logWarning("picture refused or missing: %s",
+                                SafeText::logLine(req.matches[1].str(), 512).c_str());
                 res.status = 404;
                 return;
             }
