@@ -8,6 +8,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MusicEngine.h"
 #include "engine/media/SpriteFrameCache.h"
+#include "engine/media/TextureCache.h"
 
 using namespace eng;
 
@@ -132,6 +133,14 @@ void GameBus::makeBg() {
 
     if (stage == 0) makeRoadStage();
     if (stage == 1) makeCabinStage();
+    decodeCardsAhead();
+}
+
+// Each passenger's card is shown the moment it is earned: its picture is asked for now, so
+// that it decodes on the workers long before (the texture cache keeps it).
+void GameBus::decodeCardsAhead() const {
+    for (const auto& passenger : passengers)
+        eng::TextureCache::shared().addImage("card/" + cardName(passenger.get()));
 }
 
 void GameBus::setCharacter() {

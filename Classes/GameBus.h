@@ -180,6 +180,7 @@ class GameBus : public GameScene {
     // before the cabin is built, so that it shows at once.
     std::array<std::string, 3> cabinPictures() const;
     void decodeCabinPicturesAhead() const;
+    void decodeCardsAhead() const;
     void makeDashboard();
     void makeControls();
     void makeRoadPassengers();

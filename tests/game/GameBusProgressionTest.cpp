@@ -212,6 +212,21 @@ TEST_F(GameBusProgression, AMissedPassengerDisappearsBelowHundredAndComesBackLat
     EXPECT_TRUE(p->isVisible());
 }
 
+// A card shows the moment it is earned: every passenger's card picture is asked for (and
+// decodes on the workers) as soon as its stage is built.
+TEST_F(GameBusProgression, EachStagesCardsAreAskedForWhenTheStageIsBuilt) {
+    start(1, 0, 0);  // the green bus: house passengers, plain cards
+    auto asked = [](const std::string& card) {
+        return eng::TextureCache::shared().textureForKey("card/" + card) != nullptr;
+    };
+    for (int n = 1; n <= 7; ++n) EXPECT_TRUE(asked("1-" + std::to_string(n) + ".png")) << n;
+    EXPECT_FALSE(asked("2-1.png"));
+    beginPlay();
+    driveToCabin();
+    ASSERT_TRUE(runUntil([&] { return game->stage == 1; }, 5));
+    for (int n = 1; n <= 6; ++n) EXPECT_TRUE(asked("2-" + std::to_string(n) + ".png")) << n;
+}
+
 TEST_F(GameBusProgression,
        SixBoardingsTurnToTheCabinAndSixTapsEndTheRideFiveSecondsAfterTheLastCard) {
     start(2, 1, 2);
