@@ -12,9 +12,9 @@ namespace eng {
 void prepareImageDecoding() {
     static const bool initialised = [] {
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        // SDL probes the CPU on first use without a lock, publishing the feature set before
-        // it is complete: a thread reading it meanwhile (the main thread converting a sound)
-        // could keep a set without SSE2, and then no sound of the run converts.
+        // SDL works out the CPU's features on first use, without a lock: two threads doing
+        // it at once (a worker making a surface, the main thread converting a sound) can
+        // leave SSE2 out for the rest of the process, and then no sound converts.
         SDL_SIMDGetAlignment();
         // A decoder's complaint leaves SDL's per-thread error text on a worker thread.
         WorkerPool::addThreadExitHook(SDL_TLSCleanup);
