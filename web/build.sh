@@ -17,5 +17,5 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DBUSRIDE_WASM_PREFIX="$prefix" -DBUSRIDE_ASSETS=OFF -DBUSRIDE_BENCH=OFF \
   -DBUSRIDE_WERROR=OFF >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log" >&2; exit 1; }
-cmake --build "$build" --target busride -j "$(nproc)" >&2
+cmake --build "$build" --target busride net-check -j "$(nproc)" >&2
 echo "$build/web"

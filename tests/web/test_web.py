@@ -124,6 +124,50 @@ class OfflineAfterTheFirstVisit(PageTest):
         self.assertIn("web: first frame", b.console)
 
 
+class FetchTransport(PageTest):
+    """The engine's HTTP client and downloader over the page's fetch keep the desktop's
+    contract: answers and statuses, the size cap, the time-out, http/https only, files
+    written whole or not at all."""
+
+    def test_the_transfer_contract(self):
+        import socket
+        # A peer that takes the connection and never answers.
+        silent = socket.socket()
+        silent.bind(("127.0.0.1", 0))
+        silent.listen(4)
+        silent_url = "http://127.0.0.1:%d/" % silent.getsockname()[1]
+        base = self.server.url
+        splash = os.path.getsize(os.path.join(webserver.ASSETS, "splash.png"))
+        cases = [
+            ("get", base + "/assets/splash.png", None, "status=200 succeeded=1 bytes=%d error=" % splash),
+            ("get", base + "/nothing-here", None, "status=404 succeeded=0"),
+            ("post", base + "/rpc/mobile/advertise/show", None, "status=200 succeeded=1"),
+            ("capped", base + "/assets/splash.png", "1000",
+             "status=200 succeeded=0 bytes=0 error=response larger than 1000 bytes"),
+            ("timeout", silent_url, "300", "status=0 succeeded=0 bytes=0 error=timed out"),
+            ("get", "file:///etc/passwd", None, "status=0 succeeded=0 bytes=0 error=only http and https"),
+            ("download", base + "/assets/splash.png", "/tmp/splash.png", "success=1 size=%d" % splash),
+            ("download", base + "/nothing-here", "/tmp/none.png", "success=0 code=2 internal=404"),
+            ("download", base + "/assets/splash.png", "/no/such/folder/x.png", "success=0 code=3"),
+        ]
+        query = "&".join("case=" + ",".join(x for x in (kind, url, extra) if x)
+                         for kind, url, extra, _ in cases)
+        b = self.browser
+        try:
+            b.open(base + "/net-check.html?" + query)
+            b.wait_for_line("net: done", 60)
+        finally:
+            silent.close()
+        lines = [l for l in b.console if l.startswith("net: ") and l != "net: done"]
+        self.assertEqual(len(lines), len(cases), lines)
+        for (kind, url, extra, expected), line in zip(cases, lines):
+            with self.subTest(kind=kind, url=url):
+                self.assertTrue(line.startswith("net: %s %s" % (kind, expected)), line)
+        # The POST reached the server with its body.
+        shows = self.server.reports("/rpc/mobile/advertise/show")
+        self.assertEqual(len(shows), 1)
+
+
 class PageFilesFromTheServer(unittest.TestCase):
     def setUp(self):
         self.server = webserver.Server()
