@@ -78,14 +78,14 @@
     statusText.textContent = 'Loading ' + Math.round(100 * share) + '% (' + (bytes / 1048576).toFixed(1) + ' MB)';
   }
 
+  // Fetched before the program is there, kept in memory until its file system is.
   async function loadAssets() {
     const listing = await fetch('assets/manifest.txt', { cache: 'no-cache' });
     if (!listing.ok) throw new Error('no asset list (' + listing.status + ')');
     // The server's own pictures are not the game's.
     const names = (await listing.text()).split('\n').map((s) => s.trim())
       .filter((s) => s && !s.startsWith('server/') && !s.startsWith('_'));
-    const FS = Module.FS;
-    let done = 0;
+    const files = [];
     let bytes = 0;
     let next = 0;
     async function worker() {
@@ -94,23 +94,57 @@
         const response = await fetch('assets/' + name.split('/').map(encodeURIComponent).join('/'));
         if (!response.ok) throw new Error('asset ' + name + ': ' + response.status);
         const data = new Uint8Array(await response.arrayBuffer());
-        const dir = '/assets/' + name.slice(0, name.lastIndexOf('/') + 1);
-        FS.mkdirTree(dir);
-        FS.writeFile('/assets/' + name, data);
+        files.push([name, data]);
         bytes += data.length;
-        progress(++done, names.length, bytes);
+        progress(files.length, names.length, bytes);
       }
     }
-    FS.mkdirTree('/assets');
     await Promise.all(Array.from({ length: 8 }, worker));
     busride.times.assetsDone = performance.now();
     busride.assetBytes = bytes;
+    return files;
   }
+
+  function install(files) {
+    const FS = Module.FS;
+    for (const [name, data] of files) {
+      FS.mkdirTree('/assets/' + name.slice(0, name.lastIndexOf('/') + 1));
+      FS.writeFile('/assets/' + name, data);
+    }
+  }
+
+  // On a first visit the service worker takes the page over before the program and the
+  // asset tree are fetched, so that they are kept for offline play.
+  async function serviceWorkerReady() {
+    if (!('serviceWorker' in navigator)) return;
+    try {
+      await navigator.serviceWorker.register('sw.js');
+    } catch (error) {
+      console.log('web: no offline play: ' + error);
+      return;
+    }
+    if (navigator.serviceWorker.controller) return;
+    await Promise.race([
+      new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true })),
+      new Promise((resolve) => setTimeout(resolve, 5000)),
+    ]);
+  }
+
+  let runtimeReady;
+  const runtime = new Promise((resolve) => (runtimeReady = resolve));
 
   async function start() {
     try {
+      await serviceWorkerReady();
+      busride.offlineReady = !!navigator.serviceWorker && !!navigator.serviceWorker.controller;
+      const program = document.createElement('script');
+      program.src = 'busride.js';
+      program.async = true;
+      document.body.appendChild(program);
+      const files = await loadAssets();
+      await runtime;
       await restore();
-      await loadAssets();
+      install(files);
     } catch (error) {
       statusText.textContent = 'Cannot load the game: ' + error.message;
       console.log('web: ' + statusText.textContent);
@@ -129,7 +163,7 @@
     print: line,
     printErr: line,
     busridePersist: persist,
-    onRuntimeInitialized: start,
+    onRuntimeInitialized: () => runtimeReady(),
     onAbort: (what) => line('web: aborted: ' + what),
   };
 
@@ -145,9 +179,5 @@
   document.addEventListener('fullscreenchange', () =>
     document.body.classList.toggle('fullscreen', !!document.fullscreenElement));
 
-  if ('serviceWorker' in navigator) {
-    navigator.serviceWorker.register('sw.js').then(
-      () => (busride.offlineReady = true),
-      (error) => console.log('web: no offline play: ' + error));
-  }
+  start();
 })();

@@ -5,8 +5,10 @@
 // with no network.
 'use strict';
 const CACHE = 'busride-page';
-const PAGE = ['./', 'index.html', 'page.js', 'busride.js', 'busride.wasm', 'manifest.webmanifest',
-  'icon-192.png', 'icon-512.png'];
+// What the page loads before the worker controls it is kept at installation; the program
+// and the asset tree come later, through the worker, and are kept as they pass.
+const SHELL = ['./', 'index.html', 'page.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+const PAGE = SHELL.concat(['busride.js', 'busride.wasm']);
 
 function kept(url) {
   if (url.origin !== self.location.origin) return false;
@@ -17,7 +19,7 @@ function kept(url) {
 }
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(PAGE)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(SHELL)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));

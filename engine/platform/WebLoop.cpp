@@ -110,6 +110,7 @@ void WebLoop::visibilityChanged(bool hidden) {
 }
 
 void WebLoop::backPressed() {
+    log("WebLoop: the browser's back is the back key");
     auto& scenes = SceneManager::shared();
     scenes.queueKey(KeyCode::Escape, true);
     scenes.queueKey(KeyCode::Escape, false);

@@ -99,6 +99,14 @@ class SettingsSurviveAReload(PageTest):
         b.open(self.server.page(**RIDE))
         driver.play_until(b, lambda: "scene main" in moments(b.console), 120, "the main menu")
         self.assertEqual(moments(b.console)[:2], ["scene splash", "scene main"])
+        # The browser's back gesture is the game's back key and does not leave the page.
+        history = b.send("Page.getNavigationHistory")
+        page_url = history["entries"][history["currentIndex"]]["url"]
+        b.send("Page.navigateToHistoryEntry",
+               {"entryId": history["entries"][history["currentIndex"] - 1]["id"]})
+        b.wait_for_line("WebLoop: the browser's back is the back key", 20)
+        b.pump(0.5)
+        self.assertEqual(b.evaluate("location.href"), page_url)
         # The canvas fills the window and follows it when it changes.
         b.send("Emulation.setDeviceMetricsOverride",
                {"width": 800, "height": 480, "deviceScaleFactor": 1, "mobile": False})
