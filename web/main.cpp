@@ -117,6 +117,7 @@ struct Game {
     // --bench: the road stage's frames while driving, update + render on the page's clock.
     bool bench = false;
     double stepStart = 0;
+    double roadSince = 0;
     std::vector<double> roadFrames;
 };
 
@@ -186,11 +187,14 @@ void beforeFrame() {
 void afterFrame() {
     Game& g = *game;
     if (g.bench && g.roadFrames.size() < kBenchFrames && driving()) {
-        g.roadFrames.push_back(emscripten_get_now() - g.stepStart);
+        const double now = emscripten_get_now();
+        g.roadFrames.push_back(now - g.stepStart);
+        if (g.roadFrames.size() == 1) g.roadSince = now;
         if (g.roadFrames.size() == kBenchFrames) {
             double sum = 0;
             for (double ms : g.roadFrames) sum += ms;
-            eng::log("bench: road-frame mean %.3f ms (%zu frames)", sum / double(kBenchFrames),
+            eng::log("bench: road-frame mean %.3f ms, one step every %.2f ms (%zu frames)",
+                     sum / double(kBenchFrames), (now - g.roadSince) / double(kBenchFrames - 1),
                      kBenchFrames);
         }
     }

@@ -173,8 +173,10 @@
   });
   window.addEventListener('pagehide', () => Module.FS && persist());
 
+  // Inside the tap itself, as browsers require; the canvas keeps filling the screen.
   document.getElementById('fullscreen').addEventListener('click', () => {
-    if (Module._eng_web_fullscreen) Module._eng_web_fullscreen(1);
+    const canvas = document.getElementById('canvas');
+    if (canvas.requestFullscreen) canvas.requestFullscreen().catch((e) => console.log('web: no fullscreen: ' + e));
   });
   document.addEventListener('fullscreenchange', () =>
     document.body.classList.toggle('fullscreen', !!document.fullscreenElement));

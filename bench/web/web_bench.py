@@ -7,8 +7,14 @@ against the development server on loopback, everything pinned to the same CPUs:
                 median of --runs fresh profiles
   second-visit  the same for a reload in the same profile (the page's cache answers)
   road-frame    the road stage while driving (bus 2, rain, day), update + render on the
-                page's clock, mean of 300 frames, beside the desktop program's own figure
-                (bench_game, SDL software offscreen) measured in the same run, as a ratio
+                page's clock, mean of 300 frames, in the page's two drawings: WebGL (the
+                main thread only queues the drawing; the GPU process rasterises on the
+                CPU here) and SDL's software renderer compiled to wasm (the same work as
+                the desktop's), each beside the desktop program's own figure (bench_game,
+                SDL software offscreen) measured in the same run, as a ratio; and how often
+                the page got to step a frame meanwhile
+  bytes are what the development server sent (its log), so that the service worker's
+  own fetches count too
 
     web_bench.py --server BIN --bench-game BIN --page DIR --assets DIR [--runs N] [--cpus L]
 """
@@ -41,45 +47,53 @@ def main():
     import webserver  # noqa: E402
 
     server = webserver.Server()
-    measure = """(() => {
-        const shown = window.busride.times.firstFrame;
-        const nav = performance.getEntriesByType('navigation')[0];
-        let bytes = nav ? nav.transferSize : 0;
-        for (const e of performance.getEntriesByType('resource'))
-            if (e.responseEnd <= shown) bytes += e.transferSize;
-        return [bytes, shown];
-    })()"""
+    log = os.path.join(server.work, "server.log")
+
+    def bytes_sent():
+        total = 0
+        with open(log, errors="replace") as f:
+            for line in f:
+                found = re.search(r"-> \d+ \(\d+ bytes in, (\d+) out\)", line)
+                if found:
+                    total += int(found.group(1))
+        return total
+
     first, second = [], []
     try:
         for _ in range(a.runs):
             b = browser.Browser()
             try:
                 for visits in (first, second):
+                    before = bytes_sent()
                     if visits is first:
                         b.open(server.page(lang="en"))
                     else:
-                        b.reload()
                         b.console.clear()
+                        b.reload()
                     b.wait_for_line("web: first frame", 120)
                     b.wait_for(lambda: b.evaluate("!!(window.busride && window.busride.times.firstFrame)"),
                                30, "the page's clock")
-                    visits.append(b.evaluate(measure))
+                    visits.append((bytes_sent() - before,
+                                   b.evaluate("window.busride.times.firstFrame")))
                     if visits is first:  # the page's cache is filled before the reload
                         b.wait_for(lambda: b.evaluate("!!navigator.serviceWorker.controller"), 30,
                                    "the service worker")
             finally:
                 b.close()
 
-        b = browser.Browser()
-        try:
-            b.open(server.page(autoplay="", touch_driver="page", bench="", bus=2, weather="rain",
-                               time="day", lang="en"))
-            driver.play_until(b, lambda: any(l.startswith("bench: road-frame") for l in b.console),
-                              300, "the road frames")
-            web_road = float(re.search(r"mean ([0-9.]+) ms", next(
-                l for l in b.console if l.startswith("bench: road-frame"))).group(1))
-        finally:
-            b.close()
+        road = {}
+        for renderer in ("opengl", "software"):
+            b = browser.Browser()
+            try:
+                b.open(server.page(autoplay="", touch_driver="page", bench="", bus=2,
+                                   weather="rain", time="day", lang="en", renderer=renderer))
+                driver.play_until(b, lambda: any(l.startswith("bench: road-frame") for l in b.console),
+                                  300, "the road frames")
+                line = next(l for l in b.console if l.startswith("bench: road-frame"))
+                found = re.search(r"mean ([0-9.]+) ms, one step every ([0-9.]+) ms", line)
+                road[renderer] = (float(found.group(1)), float(found.group(2)))
+            finally:
+                b.close()
     finally:
         server.stop()
 
@@ -90,14 +104,17 @@ def main():
     def line(name, visits):
         bytes_ = statistics.median(v[0] for v in visits)
         ms = statistics.median(v[1] for v in visits)
-        print("%-13s before the first splash frame: %.1f MB downloaded, %.0f ms from navigation "
-              "(median of %d, fresh profiles)" % (name, bytes_ / 1e6, ms, len(visits)))
+        print("%-13s before the first splash frame: %.1f MB sent by the server, %.0f ms from "
+              "navigation (median of %d, each in a fresh profile)" % (name, bytes_ / 1e6, ms,
+                                                                    len(visits)))
 
     line("first-visit", first)
     line("second-visit", second)
-    print("road-frame    browser (WebGL, CPU rasteriser) mean %.2f ms, desktop (SDL software) "
-          "%.2f ms in the same run: %.2fx; CPUs %s" % (web_road, desktop_road,
-                                                      web_road / desktop_road, a.cpus))
+    for renderer, name in (("opengl", "WebGL"), ("software", "wasm software")):
+        ms, every = road[renderer]
+        print("road-frame    browser (%s) mean %.2f ms, desktop (SDL software) %.2f ms in the same "
+              "run: %.2fx; a step every %.1f ms; CPUs %s" % (name, ms, desktop_road,
+                                                          ms / desktop_road, every, a.cpus))
 
 
 if __name__ == "__main__":

@@ -112,6 +112,10 @@ class SettingsSurviveAReload(PageTest):
                {"width": 800, "height": 480, "deviceScaleFactor": 1, "mobile": False})
         b.wait_for(lambda: b.evaluate("[canvas.width, canvas.height].join('x')") == "800x480",
                    20, "the canvas at the new window size")
+        # The page's button (bottom right) asks for fullscreen, as a tap on it would.
+        b.tap(800 - 28, 480 - 28)
+        b.wait_for(lambda: b.evaluate("document.fullscreenElement && document.fullscreenElement.id")
+                   == "canvas", 20, "the canvas in fullscreen")
 
 
 class OfflineAfterTheFirstVisit(PageTest):
