@@ -70,8 +70,12 @@ StaticSite::Answer StaticSite::answer(std::string_view path, std::string_view if
     const auto size = std::filesystem::file_size(*file, ec);
     const auto time = std::filesystem::last_write_time(*file, ec);
     if (ec) return a;
-    a.etag =
-        "\"" + std::to_string(size) + "-" + std::to_string(time.time_since_epoch().count()) + "\"";
+    // Appended piece by piece: GCC 12 warns falsely about a chain of + on a literal.
+    a.etag = "\"";
+    a.etag += std::to_string(size);
+    a.etag += '-';
+    a.etag += std::to_string(time.time_since_epoch().count());
+    a.etag += '"';
     a.type = contentTypeOf(*file);
     if (ifNoneMatch == a.etag) {
         a.status = 304;
