@@ -3,7 +3,9 @@ with real input events (Input.dispatch*), read through the console and Runtime.e
 and photographed with Page.captureScreenshot. Used by the web tests and benchmarks.
 """
 import base64
+import ctypes
 import json
+import signal
 import os
 import shutil
 import subprocess
@@ -19,6 +21,12 @@ CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
 
 class BrowserError(RuntimeError):
     pass
+
+
+def die_with_parent():
+    """In the child before it runs: it gets SIGTERM when the process that started it ends,
+    so a test killed at its time-out leaves no browser or server behind."""
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
 class Browser:
@@ -44,7 +52,7 @@ class Browser:
             os.unlink(port_file)
         self._log = open(os.path.join(self.profile, "chromium.log"), "ab")
         self.process = subprocess.Popen(args, stdout=self._log, stderr=self._log,
-                                        stdin=subprocess.DEVNULL)
+                                        stdin=subprocess.DEVNULL, preexec_fn=die_with_parent)
         deadline = time.time() + 30
         while not self._read(port_file):
             if time.time() > deadline or self.process.poll() is not None:

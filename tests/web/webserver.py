@@ -10,6 +10,8 @@ import tempfile
 import time
 import urllib.request
 
+import browser
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.abspath(os.path.join(HERE, "..", ".."))
 
@@ -41,7 +43,8 @@ class Server:
                 [SERVER, "--port", str(self.port), "--web", PAGE, "--assets", ASSETS,
                  "--pictures", os.path.join(ASSETS, "server"),
                  "--db", os.path.join(self.work, "reports.db")],
-                stdout=out, stderr=err, stdin=subprocess.DEVNULL)
+                stdout=out, stderr=err, stdin=subprocess.DEVNULL,
+                preexec_fn=browser.die_with_parent)
         deadline = time.time() + 20
         while time.time() < deadline:
             with open(out_path) as f:
