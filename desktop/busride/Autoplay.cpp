@@ -371,7 +371,10 @@ void Autoplay::playRoad(GameBus* game) {
             return;
         }
     }
-    if (now_ >= nextPlay_) {
+    // Hands off the controls while a passenger comes up the road: a tap or a drag still
+    // under way when boarding opens a second later could end on the horn (the wheel's centre,
+    // between the two-pod indicator's halves) and let the passenger board without the horn.
+    if (now_ >= nextPlay_ && !game->passengerPending) {
         playWithControls(game);
         nextPlay_ = now_ + std::uniform_real_distribution<double>(2.0, 4.0)(random_);
     }
