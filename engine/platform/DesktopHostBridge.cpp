@@ -24,21 +24,6 @@ std::string defaultOpener() {
     return env && *env ? env : "xdg-open";
 }
 
-std::string percentEncoded(std::string_view text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 DesktopHostBridge::DesktopHostBridge()
@@ -58,26 +43,6 @@ int DesktopHostBridge::getVersionCode(int) {
 
 std::string DesktopHostBridge::getPackageID() {
     return packageId_;
-}
-
-bool DesktopHostBridge::showWebView(const std::string& url) {
-    return openUrl(url);
-}
-
-bool DesktopHostBridge::moveWebView(const std::string& url) {
-    return openUrl(url);
-}
-
-bool DesktopHostBridge::moveAppStore(const std::string& storeId) {
-    return openUrl(storeSearchUrl_ + percentEncoded(storeId));
-}
-
-bool DesktopHostBridge::moveYoutube(const std::string& url) {
-    return openUrl(url);
-}
-
-bool DesktopHostBridge::forceUpdateApp() {
-    return moveAppStore(packageId_);
 }
 
 bool DesktopHostBridge::isWebAddress(std::string_view url) {

@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/BrowserHostBridge.h"
 #include "engine/platform/ChildReaper.h"
-#include "engine/platform/HostBridge.h"
 
 namespace eng {
 
-class DesktopHostBridge : public HostBridge {
+class DesktopHostBridge : public BrowserHostBridge {
   public:
     // One address of one network interface, as the system lists it.
     struct NetInterface {
@@ -36,26 +36,16 @@ class DesktopHostBridge : public HostBridge {
     bool isNetworkConnected() override;
     int getVersionCode(int fallback) override;
     std::string getPackageID() override;
-    bool showWebView(const std::string& url) override;
-    bool moveWebView(const std::string& url) override;
-    // Opens the store search page for the id (see setStoreSearchUrl).
-    bool moveAppStore(const std::string& storeId) override;
-    bool moveYoutube(const std::string& url) override;
-    // Opens the store page of getPackageID().
-    bool forceUpdateApp() override;
 
     void setPackageID(std::string packageId) { packageId_ = std::move(packageId); }
     void setVersionCode(int versionCode) { versionCode_ = versionCode; }
     // A program name looked up in PATH, or a path.
     void setOpenerProgram(std::string program) { opener_ = std::move(program); }
     const std::string& openerProgram() const { return opener_; }
-    // The address a store id is appended to, percent-encoded.
-    void setStoreSearchUrl(std::string prefix) { storeSearchUrl_ = std::move(prefix); }
-    const std::string& storeSearchUrl() const { return storeSearchUrl_; }
 
     // Starts the opener with the address as its one argument and returns at once; false
     // (with a log line) when the address is not http/https or the opener cannot start.
-    bool openUrl(const std::string& url);
+    bool openUrl(const std::string& url) override;
     // Openers started and not finished yet.
     std::size_t runningOpeners() const { return reaper_.pendingCount(); }
 
@@ -69,7 +59,6 @@ class DesktopHostBridge : public HostBridge {
     std::string packageId_;
     int versionCode_;
     std::string opener_;
-    std::string storeSearchUrl_ = "https://apps.example.org/search?q=";
     // Last, so that it is joined before the rest goes.
     ChildReaper reaper_;
 };

@@ -37,18 +37,6 @@ EM_JS(int, eng_web_wifi, (), {
 });
 // clang-format on
 
-// clang-format off
-EM_JS(void, eng_web_encode, (const char* text, char* out, int size),
-      { stringToUTF8(encodeURIComponent(UTF8ToString(text)), out, size); });
-// clang-format on
-
-std::string percentEncoded(const std::string& text) {
-    std::string out(text.size() * 3 + 1, '\0');
-    eng_web_encode(text.c_str(), out.data(), int(out.size()));
-    out.resize(std::char_traits<char>::length(out.c_str()));
-    return out;
-}
-
 }  // namespace
 
 bool WebHostBridge::isWifiConnected() {
@@ -76,26 +64,6 @@ bool WebHostBridge::openUrl(const std::string& url) {
     log(r < 0 ? "web host: not a web address: %s" : "web host: the browser did not open %s",
         url.c_str());
     return false;
-}
-
-bool WebHostBridge::showWebView(const std::string& url) {
-    return openUrl(url);
-}
-
-bool WebHostBridge::moveWebView(const std::string& url) {
-    return openUrl(url);
-}
-
-bool WebHostBridge::moveAppStore(const std::string& storeId) {
-    return openUrl(storeSearchUrl_ + percentEncoded(storeId));
-}
-
-bool WebHostBridge::moveYoutube(const std::string& url) {
-    return openUrl(url);
-}
-
-bool WebHostBridge::forceUpdateApp() {
-    return openUrl(storeSearchUrl_ + percentEncoded(getPackageID()));
 }
 
 }  // namespace eng

@@ -8,33 +8,20 @@
 
 #include <string>
 
-#include "engine/platform/HostBridge.h"
+#include "engine/platform/BrowserHostBridge.h"
 
 namespace eng {
 
-class WebHostBridge : public HostBridge {
+class WebHostBridge : public BrowserHostBridge {
   public:
     bool isWifiConnected() override;
     bool isNetworkConnected() override;
     int getVersionCode(int fallback) override;
     std::string getPackageID() override;
-    bool showWebView(const std::string& url) override;
-    bool moveWebView(const std::string& url) override;
-    // The store's search page for the id (see setStoreSearchUrl).
-    bool moveAppStore(const std::string& storeId) override;
-    bool moveYoutube(const std::string& url) override;
-    // The store page of getPackageID().
-    bool forceUpdateApp() override;
-
-    // The address a store id is appended to, percent-encoded.
-    void setStoreSearchUrl(std::string prefix) { storeSearchUrl_ = std::move(prefix); }
 
     // A new tab with the address; false (and a log line) when it is not http/https or the
     // browser refused to open it (a blocked pop-up).
-    bool openUrl(const std::string& url);
-
-  private:
-    std::string storeSearchUrl_ = "https://apps.example.org/search?q=";
+    bool openUrl(const std::string& url) override;
 };
 
 }  // namespace eng
