@@ -5,7 +5,9 @@ against the development server on loopback, everything pinned to the same CPUs:
   first-visit   bytes the browser downloaded before the first splash frame (the page, the
                 program, the asset tree), and the time from navigation to that frame;
                 median of --runs fresh profiles
-  second-visit  the same for a reload in the same profile (the page's cache answers)
+  second-visit  the same for a reload in the same profile (the page's cache answers);
+                both times also as a ratio to the desktop program's launch to its first
+                splash frame (bench_game's startup line) measured in the same run
   road-frame    the road stage while driving (bus 2, rain, day), update + render on the
                 page's clock, mean of 300 frames, in the page's two drawings: WebGL (the
                 main thread only queues the drawing; the GPU process rasterises on the
@@ -100,13 +102,15 @@ def main():
     out = subprocess.run([a.bench_game, "--assets", a.assets, "--runs", "1", "--frames", "300"],
                          check=True, capture_output=True, text=True).stdout
     desktop_road = float(re.search(r"road-frame.*?mean ([0-9.]+) ms", out).group(1))
+    desktop_start = float(re.search(r"startup.*?: ([0-9.]+) ms", out).group(1))
 
     def line(name, visits):
         bytes_ = statistics.median(v[0] for v in visits)
         ms = statistics.median(v[1] for v in visits)
         print("%-13s before the first splash frame: %.1f MB sent by the server, %.0f ms from "
-              "navigation (median of %d, each in a fresh profile)" % (name, bytes_ / 1e6, ms,
-                                                                    len(visits)))
+              "navigation (median of %d, each in a fresh profile), %.1fx the desktop program's "
+              "launch to its first splash frame (%.1f ms) in the same run"
+              % (name, bytes_ / 1e6, ms, len(visits), ms / desktop_start, desktop_start))
 
     line("first-visit", first)
     line("second-visit", second)
