@@ -235,8 +235,7 @@ int main(int argc, char** argv) {
     const testsupport::ScratchDir scratch("busride-bench-game");
     const auto data = scratch.path() / "data";
 
-    std::printf("startup      launch to the first drawn splash frame: %.1f ms (median of 10)\n",
-                startupMs(assets, data, 10));
+    const double startup = startupMs(assets, data, 10);
 
     // The bus scene after the tap: cold (caches emptied, as the first ride) and warm.
     freshGame(assets, data);
@@ -255,10 +254,8 @@ int main(int argc, char** argv) {
         scene = GameBus::createScene();
         warm.push_back(msSince(start));
     }
-    std::printf(
-        "bus-build    GameBus::createScene after the tap: cold %.1f ms (all its pictures in "
-        "after %.1f ms), warm %.1f ms (mean of 5)\n",
-        statsOf(cold).mean, statsOf(pictures).mean, statsOf(warm).mean);
+    const double coldMs = statsOf(cold).mean, picturesMs = statsOf(pictures).mean,
+                 warmMs = statsOf(warm).mean;
 
     // Each run: the yardstick, then the ride; medians over the runs.
     std::vector<double> copy, roadMean, roadP95, roadMax, cabinMean, cabinP95, cabinMax;
@@ -288,6 +285,17 @@ int main(int argc, char** argv) {
         "screen-copy  one opaque 1024x614 picture copied without blending (the yardstick): "
         "%.3f ms (median frame of 200, median of %d runs)\n",
         median(copy), runs);
+    // Start-up and the bus scene are measured before the yardstick's runs and set against
+    // their median.
+    const double yard = median(copy);
+    std::printf(
+        "startup      launch to the first drawn splash frame: %.1f ms (median of 10) = %.0fx "
+        "screen-copy\n",
+        startup, startup / yard);
+    std::printf(
+        "bus-build    GameBus::createScene after the tap: cold %.1f ms = %.0fx screen-copy (all "
+        "its pictures in after %.1f ms = %.0fx), warm %.1f ms = %.1fx (mean of 5)\n",
+        coldMs, coldMs / yard, picturesMs, picturesMs / yard, warmMs, warmMs / yard);
     std::printf(
         "road-frame   road stage while driving (rain, day), update + render: mean %.2f ms, "
         "p95 %.2f ms, max %.2f ms (%zu frames, median of %d runs); mean = %.1fx screen-copy "
