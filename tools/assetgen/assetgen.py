@@ -3,7 +3,8 @@
 Each job's key is a hash of its name, its parameters and the source of the modules that
 define its body and the functions it is given, plus every gen/ module those reach by import; a job runs again only
 when that key changed or one of its files is missing. Jobs run on a process pool sized to the
-CPUs this process may use. Afterwards the manifest and the contact sheets are brought up to date
+CPUs this process may use (ASSETGEN_WORKERS overrides), and each job's state is saved as
+it finishes. Afterwards the manifest and the contact sheets are brought up to date
 and files that no job produces any more are removed. A lock file serialises generators that
 share an output folder.
 """
@@ -15,7 +16,7 @@ import json
 import os
 import sys
 import time
-from concurrent.futures import ProcessPoolExecutor
+from concurrent.futures import ProcessPoolExecutor, as_completed
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -118,7 +119,28 @@ def main(argv):
     # Several build trees may generate into the same folder at once: one at a time.
     with open(os.path.join(out, ".assetgen.lock"), "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
-        return generate(out)
+        try:
+            return generate(out)
+        except JobFailed as e:
+            print("assetgen: %s" % e, file=sys.stderr)
+            return 1
+
+
+class JobFailed(Exception):
+    pass
+
+
+def _save_state(state_path, state):
+    tmp = "%s.%d.tmp" % (state_path, os.getpid())
+    with open(tmp, "w", encoding="utf-8") as f:
+        json.dump(state, f, indent=0, sort_keys=True)
+    os.replace(tmp, state_path)
+
+
+def worker_count():
+    """The CPUs this process may use, or ASSETGEN_WORKERS where it is set."""
+    wanted = os.environ.get("ASSETGEN_WORKERS", "")
+    return int(wanted) if wanted.isdigit() and int(wanted) > 0 else max(1, len(os.sched_getaffinity(0)))
 
 
 def generate(out):
@@ -136,17 +158,30 @@ def generate(out):
         if not fresh:
             todo.append((job.cost, folder, job.name))
     todo.sort(key=lambda t: (-t[0], t[2]))
-    workers = max(1, len(os.sched_getaffinity(0)))
+    workers = worker_count()
     t0 = time.time()
-    results = {}
+    keys = {job.name: key for _, job, key in jobs}
+    # Each job's entry is saved as it finishes, so a failure or a kill loses no other job's work.
+    done = {n: j for n, j in old_jobs.items() if n in keys}
+    for _, _, name in todo:
+        done.pop(name, None)
+    failed = []
     if todo:
         with ProcessPoolExecutor(max_workers=workers) as pool:
-            for name, files in pool.map(_run, [(out, f, n) for _, f, n in todo], chunksize=1):
-                results[name] = files
-    new_jobs = {}
-    for _, job, key in jobs:
-        files = results[job.name] if job.name in results else old_jobs[job.name]["files"]
-        new_jobs[job.name] = {"key": key, "files": files}
+            running = {pool.submit(_run, (out, f, n)): n for _, f, n in todo}
+            for fut in as_completed(running):
+                name = running[fut]
+                try:
+                    _, files = fut.result()
+                except Exception as e:  # noqa: BLE001 - every failure is reported by its job's name
+                    failed.append(name)
+                    print("assetgen: job %s failed: %s: %s" % (name, type(e).__name__, e), file=sys.stderr)
+                    continue
+                done[name] = {"key": keys[name], "files": files}
+                _save_state(state_path, {"jobs": done, "contact": state.get("contact", {})})
+    if failed:
+        raise JobFailed("%d of %d jobs failed: %s" % (len(failed), len(todo), ", ".join(sorted(failed))))
+    new_jobs = {job.name: done[job.name] for _, job, _ in jobs}
     produced = sorted({f for j in new_jobs.values() for f in j["files"]})
     stale = {f for j in old_jobs.values() for f in j["files"]} - set(produced)
     for f in sorted(stale):
@@ -159,11 +194,7 @@ def generate(out):
         f.write("".join(p + "\n" for p in produced))
     os.replace(manifest + ".%d.tmp" % os.getpid(), manifest)
     sheets = contact.update(out, produced, state.get("contact", {}), workers)
-    state = {"jobs": new_jobs, "contact": sheets}
-    tmp = "%s.%d.tmp" % (state_path, os.getpid())
-    with open(tmp, "w", encoding="utf-8") as f:
-        json.dump(state, f, indent=0, sort_keys=True)
-    os.replace(tmp, state_path)
+    _save_state(state_path, {"jobs": new_jobs, "contact": sheets})
     print("assetgen: %d jobs, %d run, %d files, %.1f s on %d workers"
           % (len(jobs), len(todo), len(produced), time.time() - t0, workers))
     return 0

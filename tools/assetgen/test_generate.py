@@ -521,5 +521,47 @@ class GeneratedTree(unittest.TestCase):
         self.assertEqual(sheets, 4)  # rain and snow in both resource folders
 
 
+class FreshTrees(unittest.TestCase):
+    """From an empty folder with one worker and with two: the sheets' folder once did not exist
+    when the first sheet was saved, and a failed job threw away every other job's work."""
+
+    def generate(self, out, workers):
+        env = dict(os.environ, ASSETGEN_WORKERS=str(workers))
+        return subprocess.run([os.path.join(HERE, "generate"), out], capture_output=True, text=True, env=env)
+
+    def check_complete(self, out):
+        with open(os.path.join(out, "manifest.txt"), encoding="utf-8") as f:
+            manifest = f.read().splitlines()
+        self.assertEqual([p for p in expected_paths() if p not in set(manifest)], [])
+        self.assertEqual([p for p in manifest if not os.path.isfile(os.path.join(out, p))], [])
+        self.assertTrue(os.path.isfile(os.path.join(out, "_contact", "stages.png")))
+        return manifest
+
+    def test_one_and_two_workers_make_the_same_tree_and_a_failed_job_costs_only_itself(self):
+        with tempfile.TemporaryDirectory(prefix="assetgen-fresh-") as tmp:
+            one, two = os.path.join(tmp, "one"), os.path.join(tmp, "two")
+            run = self.generate(one, 1)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertIn(" on 1 workers", run.stdout)
+            manifest = self.check_complete(one)
+            # a file where the card folder belongs makes every card job fail, and only those
+            os.makedirs(two)
+            with open(os.path.join(two, "card"), "w") as f:
+                f.write("in the way")
+            run = self.generate(two, 2)
+            self.assertEqual(run.returncode, 1)
+            failed = re.findall(r"^assetgen: job (\S+) failed: ", run.stderr, re.M)
+            self.assertTrue(failed)
+            self.assertTrue(all(name.startswith("card/") for name in failed), failed)
+            os.remove(os.path.join(two, "card"))
+            run = self.generate(two, 2)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertRegex(run.stdout, r" %d run," % len(failed))
+            self.assertEqual(self.check_complete(two), manifest)
+            for rel in manifest:
+                with open(os.path.join(one, rel), "rb") as a, open(os.path.join(two, rel), "rb") as b:
+                    self.assertEqual(a.read(), b.read(), rel)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -42,7 +42,6 @@ def _sheet(args):
             label = "…" + label[2:]
         d.text((x + CELL_W // 2, y + THUMB_H + 12), label, font=f, fill=(30, 30, 40), anchor="mm")
     path = os.path.join(out, "_contact", folder + ".png")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
     sheet.save(path, "PNG", compress_level=6)
     return folder
 
@@ -79,6 +78,8 @@ def update(out, produced, previous, workers):
     screens = os.path.join(out, "_contact", "stages.png")
     mockup_paths = {n: os.path.join(out, "_contact", n + ".png") for n in scenes.SHEETS}
     if todo or not all(os.path.exists(p) for p in [screens, *mockup_paths.values()]):
+        # every sheet job saves into it, and the pool starts them in any order
+        os.makedirs(os.path.join(out, "_contact"), exist_ok=True)
         with ProcessPoolExecutor(max_workers=workers) as pool:
             pics = [t for t in todo if not t[1].startswith("skeletons_")]
             rigs = [t for t in todo if t[1].startswith("skeletons_")]
