@@ -418,8 +418,8 @@ void CommonRPC::onHttpRequestSSLVersionCompleted(eng::HttpClient*, eng::HttpResp
         requestInitData();
         return;
     }
-    settings.setStringForKey(SettingsKeys::kCurrentSslVersion, version);
-    settings.flush();
+    // Stored once the bundle is in place: a failed bundle is fetched again next time.
+    pendingSslVersion_ = version;
     downloadSSLFILE();
 }
 
@@ -440,6 +440,9 @@ void CommonRPC::releaseDownloader() {
 
 void CommonRPC::onSuccess() {
     releaseDownloader();
+    eng::SettingsStore& settings = eng::SettingsStore::shared();
+    settings.setStringForKey(SettingsKeys::kCurrentSslVersion, pendingSslVersion_);
+    settings.flush();
     requestInitData();
 }
 

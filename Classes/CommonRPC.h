@@ -112,6 +112,8 @@ class CommonRPC : public MyDownloaderDelegate {
 
     // Kept until it has called back, then released.
     std::unique_ptr<MyDownloader> sslDownloader_;
+    // The server's bundle version, stored once its bundle is unpacked.
+    std::string pendingSslVersion_;
     // Answers hold it weakly: none reaches an object that is gone.
     std::shared_ptr<char> alive_;
 };

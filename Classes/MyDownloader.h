@@ -22,8 +22,8 @@ class MyDownloader {
   public:
     enum ErrorCode {
         DOWNLOAD_FAILED = 1,  // the transfer failed
-        UNZIP_FAILED = 2,     // the archive cannot be opened or its directory read, or it
-                              // goes over the unpacking limits
+        UNZIP_FAILED = 2,     // the archive cannot be opened or its directory read, an
+                              // entry is damaged, or it goes over the unpacking limits
     };
     using Limits = ZipExtraction::Limits;
 
@@ -47,9 +47,8 @@ class MyDownloader {
     // what the worker thread runs.
     void downloadAndUncompress();
     // Unpacks storage path + name into the storage path and deletes the archive on every
-    // path. False when the archive cannot be opened or its directory cannot be read, or
-    // when it goes over the limits (then nothing of it is left); an extraction that ends
-    // early on a bad entry still counts as done.
+    // path. False when the archive cannot be opened or its directory cannot be read, when
+    // an entry is damaged or it goes over the limits (then nothing of it is left).
     bool uncompress(const std::string& name);
     // One directory, mode 0777 under the process umask; true when made or already there.
     static bool createDirectory(const std::string& path);

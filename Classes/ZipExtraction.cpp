@@ -7,6 +7,7 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -77,7 +78,19 @@ std::FILE* openDestination(const std::string& path) {
     return file;
 }
 
-enum class EntryResult { Next, Stop, OverLimits };
+enum class EntryResult { Next, Damaged, OverLimits };
+
+// A folder beside the storage directory, never inside it: every entry lands below the
+// storage directory, so none can carry the staging folder's name or one of its files'.
+// Named like the engine's part files, so that one left by a kill goes at the next start.
+std::string makeStagingFolder(const std::string& storagePath) {
+    static std::atomic<unsigned> serial{0};
+    std::string base = storagePath;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    const std::string folder = base + ".tmp." + std::to_string(::getpid()) + "." +
+                               std::to_string(serial.fetch_add(1, std::memory_order_relaxed));
+    return ::mkdir(folder.c_str(), 0700) == 0 ? folder + "/" : std::string();
+}
 
 // One archive's unpacking: what it has written (under temporary names) and made so far.
 class Unpacking {
@@ -87,7 +100,10 @@ class Unpacking {
         : storagePath_(storagePath),
           rootReal_(realPathOf(storagePath)),
           limits_(limits),
-          cancel_(cancel) {}
+          cancel_(cancel),
+          staging_(makeStagingFolder(storagePath)) {}
+
+    bool ready() const { return !staging_.empty(); }
 
     // One entry at the current position of the archive.
     EntryResult entry(unzFile zip, std::uint64_t index) {
@@ -97,7 +113,7 @@ class Unpacking {
         if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
             UNZ_OK) {
             eng::log("can not read file info");
-            return EntryResult::Stop;
+            return EntryResult::Damaged;
         }
         if (info.size_filename >= sizeof name) {
             // minizip leaves a cut name unterminated; a cut name is another file's name anyway.
@@ -136,12 +152,14 @@ class Unpacking {
                 std::remove(temp.c_str());
             }
         }
+        ::rmdir(staging_.c_str());
     }
 
     // Removes what was written and the directories made, deepest first.
     void rollback() {
         for (const auto& staged : staged_) std::remove(staged.first.c_str());
         for (auto it = made_.rbegin(); it != made_.rend(); ++it) ::rmdir(it->c_str());
+        if (ready()) ::rmdir(staging_.c_str());
     }
 
   private:
@@ -173,7 +191,7 @@ class Unpacking {
         if (!existed && made_.size() >= limits_.entries) return overLimits(name.c_str());
         if (!eng::Paths::createDirectory(dir)) {
             eng::log("can not create directory %s", dir.c_str());
-            return EntryResult::Stop;
+            return EntryResult::Damaged;
         }
         if (!existed) {
             made_.push_back(dir);
@@ -204,26 +222,29 @@ class Unpacking {
                           std::uint64_t claimed, std::uint64_t index) {
         if (unzOpenCurrentFile(zip) != UNZ_OK) {
             eng::log("can not open file %s", name);
-            return EntryResult::Stop;
+            return EntryResult::Damaged;
         }
-        const std::string temp = fullPath + "~" + std::to_string(index) + ".part";
+        const std::string temp = staging_ + std::to_string(index);
         std::FILE* out = openDestination(temp);
         if (!out) {
             eng::log("can not open destination file %s", fullPath.c_str());
             unzCloseCurrentFile(zip);
-            return EntryResult::Stop;
+            return EntryResult::Damaged;
         }
         staged_.emplace_back(temp, fullPath);
-        const EntryResult copied = copy(zip, out, name, claimed);
-        std::fclose(out);
+        EntryResult copied = copy(zip, out, name, claimed);
+        if (std::fclose(out) != 0 && copied == EntryResult::Next) {
+            eng::log("can not write destination file %s", fullPath.c_str());
+            copied = EntryResult::Damaged;
+        }
         // minizip stops at the claimed size; data that goes on beyond it fails the checksum.
         if (unzCloseCurrentFile(zip) == UNZ_CRCERROR && copied == EntryResult::Next)
             return liar(name);
         return copied;
     }
 
-    // A read error ends the copy and keeps the part; going over a limit, inflating to
-    // another size than claimed or a cancel ends the whole extraction.
+    // A read or write error, going over a limit, inflating to another size than claimed or
+    // a cancel ends the whole extraction.
     EntryResult copy(unzFile zip, std::FILE* out, const char* name, std::uint64_t claimed) {
         char buffer[kCopyBufferSize];
         std::uint64_t written = 0;
@@ -232,15 +253,17 @@ class Unpacking {
             const int n = unzReadCurrentFile(zip, buffer, sizeof buffer);
             if (n < 0) {
                 eng::log("can not read zip file %s, error code is %d", name, n);
-                return EntryResult::Next;
+                return EntryResult::Damaged;
             }
             if (n == 0) break;
             written += static_cast<std::uint64_t>(n);
             total_ += static_cast<std::uint64_t>(n);
             if (written > claimed) break;
             if (std::fwrite(buffer, 1, static_cast<std::size_t>(n), out) !=
-                static_cast<std::size_t>(n))
-                return EntryResult::Next;
+                static_cast<std::size_t>(n)) {
+                eng::log("can not write zip file %s", name);
+                return EntryResult::Damaged;
+            }
         }
         return written == claimed ? EntryResult::Next : liar(name);
     }
@@ -249,6 +272,7 @@ class Unpacking {
     const std::string rootReal_;
     const ZipExtraction::Limits& limits_;
     const std::atomic<bool>* cancel_;
+    const std::string staging_;  // ends with "/"; empty when it could not be made
     std::uint64_t total_ = 0;
     std::vector<std::pair<std::string, std::string>> staged_;  // temporary name, final name
     std::vector<std::string> made_;
@@ -278,7 +302,10 @@ ZipExtraction::Result ZipExtraction::run(const std::string& archiveName) {
     eng::log("start uncompressing");
     Unpacking unpacking(storagePath_, limits_, cancel_);
     EntryResult last = EntryResult::Next;
-    if (global.number_entry > limits_.entries) {
+    if (!unpacking.ready()) {
+        eng::log("can not make a staging folder beside %s", storagePath_.c_str());
+        last = EntryResult::Damaged;
+    } else if (global.number_entry > limits_.entries) {
         eng::log("zip archive %s lists %llu entries, more than %llu", archivePath.c_str(),
                  static_cast<unsigned long long>(global.number_entry),
                  static_cast<unsigned long long>(limits_.entries));
@@ -289,16 +316,24 @@ ZipExtraction::Result ZipExtraction::run(const std::string& archiveName) {
         if (last == EntryResult::Next && i + 1 < global.number_entry &&
             unzGoToNextFile(zip) != UNZ_OK) {
             eng::log("can not read next file");
-            break;
+            last = EntryResult::Damaged;
         }
     }
     unzClose(zip);
-    if (last == EntryResult::OverLimits) {
-        unpacking.rollback();
-    } else {
+    if (last == EntryResult::Next) {
         unpacking.commit();
+    } else {
+        unpacking.rollback();
     }
     // After the commit, so that an entry named like the archive goes with it.
     std::remove(archivePath.c_str());
-    return last == EntryResult::OverLimits ? Result::OverLimits : Result::Done;
+    switch (last) {
+        case EntryResult::Next:
+            return Result::Done;
+        case EntryResult::Damaged:
+            return Result::Damaged;
+        case EntryResult::OverLimits:
+            break;
+    }
+    return Result::OverLimits;
 }

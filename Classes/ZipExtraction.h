@@ -1,8 +1,9 @@
 // Unpacks one zip archive (minizip) into a storage directory for MyDownloader, within size
 // limits. Entries that would land outside the directory (absolute names, ".." climbing above
-// it, symbolic links, links already in the directory) are skipped. Files are written beside
-// their names and renamed into place when the whole archive is done, so an extraction that
-// goes over a limit (or is cancelled) removes what it wrote and made, and replaces nothing.
+// it, symbolic links, links already in the directory) are skipped. Files are written into a
+// staging folder beside the directory (a name no entry can reach) and renamed into place
+// when the whole archive is done, so an extraction that fails (over a limit, a damaged
+// entry, cancelled) removes what it wrote and made, and replaces nothing.
 // Depends on minizip and engine/base (Log). Any one thread; touches only the file system.
 #pragma once
 
@@ -21,9 +22,10 @@ class ZipExtraction {
     };
 
     enum class Result {
-        Done,        // unpacked, or ended early on a bad entry (what was unpacked stays)
+        Done,        // every entry unpacked (those that would land outside skipped)
         Unreadable,  // the archive cannot be opened or its global information read
         OverLimits,  // over a limit, sizes that lie, or cancelled: nothing is left behind
+        Damaged,     // an entry that cannot be read or written: nothing is left behind
     };
 
     // storagePath ends with "/". `cancel` (may be null) is polled between pieces.

@@ -1,5 +1,5 @@
 // The certificate bundle refresh before the init request: version compared byte for byte,
-// the new version stored before the bundle is fetched, the bundle unpacked into its own
+// the new version stored once its bundle is unpacked, the bundle unpacked into its own
 // folder of the writable directory.
 #include "OnlineTestSupport.h"
 
@@ -55,17 +55,30 @@ TEST_F(CommonRPCCertificates, TrailingNewlineIsANewVersionAndTheBundleIsUnpacked
     EXPECT_EQ(server_.count("/ssl.zip"), 1u);
 }
 
-TEST_F(CommonRPCCertificates, FailedBundleLeavesTheNewVersionStored) {
+// A bundle that did not arrive, or did not unpack, leaves the old version stored, so the
+// next refresh fetches it again.
+TEST_F(CommonRPCCertificates, FailedBundleLeavesTheOldVersionAndIsFetchedAgain) {
+    settings().setStringForKey("current_ssl_version", "1");
     server_.answer("/ssl_version.html", "2");
     EXPECT_EQ(refresh(), false);  // no ssl.zip on the server
-    EXPECT_EQ(storedVersion(), "2");
+    EXPECT_EQ(storedVersion(), "1");
     EXPECT_EQ(server_.count(kInitPath), 0u);
+
+    server_.answer("/ssl.zip", "not a zip");
+    EXPECT_EQ(refresh(), false);
+    EXPECT_EQ(server_.count("/ssl.zip"), 2u);
+    EXPECT_EQ(storedVersion(), "1");
 
     server_.answer("/ssl.zip", bundle());
     EXPECT_EQ(refresh(), true);
-    EXPECT_EQ(server_.count("/ssl.zip"), 1u) << "only fetched again for a changed version";
+    EXPECT_EQ(server_.count("/ssl.zip"), 3u);
     EXPECT_EQ(server_.count(kInitPath), 1u);
-    EXPECT_FALSE(fs::exists(folder() / "VERSION"));
+    EXPECT_EQ(readFile(folder() / "VERSION"), "2");
+    eng::SettingsStore::resetShared();
+    EXPECT_EQ(storedVersion(), "2") << "kept for the next start";
+
+    EXPECT_EQ(refresh(), true);
+    EXPECT_EQ(server_.count("/ssl.zip"), 3u) << "only fetched again for a changed version";
 }
 
 // A bundle carrying the names of the game's own files (the settings store and its side

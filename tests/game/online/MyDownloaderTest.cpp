@@ -42,6 +42,15 @@ class MyDownloaderTest : public OnlineTest {
         return downloader.uncompress("bundle.zip");
     }
 
+    // What lies beside the storage directory (a staging folder left behind would).
+    std::vector<std::string> besideWritable() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(root_)) {
+            if (entry.path() != writable_) names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
     // The whole flow: transfer, worker, delegate on the main thread.
     RecordingDelegate download(const std::string& path, const std::string& storage) {
         RecordingDelegate delegate;
@@ -158,41 +167,18 @@ TEST_F(MyDownloaderTest, FileThatIsNotAZipReportsUnzipFailedAndIsDeleted) {
     EXPECT_TRUE(log_.contains("can not open downloaded zip file " + writablePath() + "bundle.zip"));
 }
 
-TEST_F(MyDownloaderTest, DamagedSecondEntryEndsTheExtractionButStillSucceeds) {
-    std::string bytes = archiveBytes([](ZipWriter& zip) {
-        zip.add("first.txt", "one");
-        zip.add("second.txt", "two");
-        zip.add("third.txt", "three");
-    });
-    const auto headers = localHeaders(bytes);
-    ASSERT_EQ(headers.size(), 3u);
-    bytes[headers[1]] = 'X';  // the second entry's header no longer reads as one
-    server_.answer("/bundle.zip", bytes);
-
-    const RecordingDelegate delegate = download("/bundle.zip", writablePath());
-    EXPECT_EQ(delegate.successes, 1);
-    EXPECT_EQ(readFile(writable_ / "first.txt"), "one");
-    EXPECT_FALSE(fs::exists(writable_ / "second.txt"));
-    EXPECT_FALSE(fs::exists(writable_ / "third.txt"));
-    EXPECT_FALSE(fs::exists(writable_ / "bundle.zip"));
-    EXPECT_TRUE(log_.contains("can not open file second.txt"));
-}
-
-TEST_F(MyDownloaderTest, ReadErrorInsideAnEntryKeepsThePartAndGoesOnWithTheNext) {
-    std::string bytes = archiveBytes([](ZipWriter& zip) {
-        zip.add("first.txt", "one");
-        zip.add("second.txt", std::string(5000, 's'));
-        zip.add("third.txt", "three");
-    });
-    const auto headers = localHeaders(bytes);
-    ASSERT_EQ(headers.size(), 3u);
-    // The first byte of the deflate data: final block of the reserved (invalid) type.
-    bytes[headers[1] + 30 + std::string("second.txt").size()] = static_cast<char>(0xFF);
-
-    EXPECT_TRUE(unpack(bytes));
-    EXPECT_TRUE(log_.containsSubstring("can not read zip file second.txt, error code is -"));
-    EXPECT_TRUE(fs::exists(writable_ / "second.txt")) << "the partly written file stays";
-    EXPECT_EQ(readFile(writable_ / "third.txt"), "three");
+// Staging names are no names an entry can have: entries named like another entry's staged
+// copy, at the top and inside folders, each end up holding their own data.
+TEST_F(MyDownloaderTest, EntriesNamedLikeStagedCopiesKeepTheirOwnData) {
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"x~1.part", "FIRST"}, {"x", "SECOND"}, {"d/y~3.part", "THIRD"}, {"d/y", "FOURTH"},
+        {"0", "ZERO"},         {"1", "ONE"},    {"d/x.tmp.1.0", "TMP"},  {"e/.part-1-0", "DOT"},
+    };
+    EXPECT_TRUE(unpack(archiveBytes([&](ZipWriter& zip) {
+        for (const auto& [name, data] : entries) zip.add(name, data);
+    })));
+    for (const auto& [name, data] : entries) EXPECT_EQ(readFile(writable_ / name), data) << name;
+    EXPECT_EQ(besideWritable(), std::vector<std::string>{}) << "no staging folder left";
 }
 
 TEST_F(MyDownloaderTest, EntriesLeavingTheStorageDirectoryAreSkipped) {
@@ -233,8 +219,9 @@ TEST_F(MyDownloaderTest, InsideNamesOfAnyShapeAreUnpacked) {
     EXPECT_FALSE(log_.containsSubstring("outside the storage directory"));
 }
 
-// Archives built to fill the device: each ends the extraction as a failure and leaves the
-// folder as it was (nothing written, nothing replaced, no directory made).
+// Archives built to fill the device, and damaged ones: each ends the extraction as a failure
+// and leaves the folder as it was (nothing written, nothing replaced, no directory made,
+// no staging folder beside it).
 TEST_F(MyDownloaderTest, HostileArchivesFailWithinTheirLimitsAndLeaveNothing) {
     const MyDownloader::Limits limits{64 * 1024, 32 * 1024, 8};
     const std::string zeros30k(30 * 1024, '\0');
@@ -296,6 +283,30 @@ TEST_F(MyDownloaderTest, HostileArchivesFailWithinTheirLimitsAndLeaveNothing) {
                                     1, 1000);
          },
          "zip entry liar.txt does not inflate to what it claims"},
+        {"a damaged second entry header",
+         [&] {
+             std::string bytes = archiveBytes([](ZipWriter& zip) {
+                 zip.add("made/keep.txt", "new");
+                 zip.add("second.txt", "two");
+                 zip.add("third.txt", "three");
+             });
+             bytes[localHeaders(bytes)[1]] = 'X';  // no longer reads as a local header
+             return bytes;
+         },
+         "can not open file second.txt"},
+        {"an entry whose data cannot be inflated",
+         [&] {
+             std::string bytes = archiveBytes([](ZipWriter& zip) {
+                 zip.add("made/keep.txt", "new");
+                 zip.add("ca.pem", std::string(4000, 'c'));
+                 zip.add("third.txt", "three");
+             });
+             // The first byte of the deflate data: final block of the reserved (invalid) type.
+             bytes[localHeaders(bytes)[1] + 30 + std::string("ca.pem").size()] =
+                 static_cast<char>(0xFF);
+             return bytes;
+         },
+         "can not read zip file ca.pem, error code is -"},
         {"a size claimed smaller than the data inflates to",
          [&] {
              return withClaimedSize(archiveBytes([](ZipWriter& zip) {
@@ -334,6 +345,7 @@ TEST_F(MyDownloaderTest, HostileArchivesFailWithinTheirLimitsAndLeaveNothing) {
         }
         EXPECT_EQ(left, std::vector<std::string>{"keep.txt"});
         EXPECT_EQ(readFile(writable_ / "keep.txt"), "old");
+        EXPECT_EQ(besideWritable(), std::vector<std::string>{});
     }
 }
 
