@@ -75,41 +75,6 @@ bool uprightRect(const Vertex* q, int texWidth, int texHeight, UprightRect& out)
     return true;
 }
 
-bool turnedRect(const Vertex* q, int texWidth, int texHeight, TurnedRect& out) {
-    if (texWidth <= 0 || texHeight <= 0) return false;
-    for (int i = 1; i < 4; ++i)
-        if (!(q[i].color == q[0].color)) return false;
-    // Corners in drawing order: q0 top-left, q1 top-right, q2 bottom-right, q3 bottom-left.
-    const float ax = q[1].x - q[0].x, ay = q[1].y - q[0].y;  // along the top edge
-    const float bx = q[3].x - q[0].x, by = q[3].y - q[0].y;  // down the left edge
-    const float s = kUprightSlack;
-    if (!near(q[2].x, q[1].x + bx, 4 * s) || !near(q[2].y, q[1].y + by, 4 * s)) return false;
-    const float width = std::sqrt(ax * ax + ay * ay), height = std::sqrt(bx * bx + by * by);
-    if (width <= 1 || height <= 1) return false;
-    // Square corners, and the left edge a quarter turn clockwise from the top (not mirrored).
-    if (std::fabs(ax * bx + ay * by) > s * (width + height)) return false;
-    if (ax * by - ay * bx <= 0) return false;
-    // The texture upright along the edges: u along the top, v down the left.
-    const float tw = float(texWidth), th = float(texHeight);
-    if (!near(q[1].v * th, q[0].v * th, kTexelSlack) ||
-        !near(q[3].u * tw, q[0].u * tw, kTexelSlack) ||
-        !near(q[2].u * tw, q[1].u * tw, kTexelSlack) ||
-        !near(q[2].v * th, q[3].v * th, kTexelSlack))
-        return false;
-    if (!wholeTexel(q[0].u * tw, out.u0) || !wholeTexel(q[1].u * tw, out.u1) ||
-        !wholeTexel(q[0].v * th, out.v0) || !wholeTexel(q[3].v * th, out.v1))
-        return false;
-    if (out.u1 <= out.u0 || out.v1 <= out.v0 || out.u0 < 0 || out.v0 < 0 || out.u1 > texWidth ||
-        out.v1 > texHeight)
-        return false;
-    out.cx = (q[0].x + q[2].x) / 2;
-    out.cy = (q[0].y + q[2].y) / 2;
-    out.width = width;
-    out.height = height;
-    out.degrees = std::atan2(ay, ax) * 180.0f / 3.14159265f;
-    return true;
-}
-
 bool unseen(const Vertex* q, float width, float height) {
     if (q[0].color.a == 0 && q[1].color.a == 0 && q[2].color.a == 0 && q[3].color.a == 0)
         return true;

@@ -24,17 +24,6 @@ struct UprightRect {
 // texWidth 0: untextured, the texture coordinates are ignored.
 bool uprightRect(const Vertex* quad, int texWidth, int texHeight, UprightRect& out);
 
-// A rectangle turned on the screen: the texels u0..u1 x v0..v1 (upright, not mirrored) drawn
-// over width x height pixels centred at (cx, cy), turned clockwise by degrees.
-struct TurnedRect {
-    float cx = 0, cy = 0, width = 0, height = 0, degrees = 0;
-    int u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-};
-
-// True for a textured quad of one colour whose corners form a rectangle (right angles within
-// the slack) carrying whole texels in their upright order, neither mirrored nor sheared.
-bool turnedRect(const Vertex* quad, int texWidth, int texHeight, TurnedRect& out);
-
 // Nothing of the quad can show: it lies wholly outside width x height output pixels, or
 // all four corners are fully transparent.
 bool unseen(const Vertex* quad, float width, float height);

@@ -37,7 +37,7 @@ struct RenderStats {
     int rectangles = 0;  // of those, drawn as upright rectangle copies or fills
     int unblended = 0;   // of the rectangles, copied or filled without blending (opaque)
     long skipped = 0;    // pixels of those rectangles left out as wholly transparent
-    int turned = 0;      // of the quads, big turned pictures copied turned
+    int spans = 0;       // of the quads, copied span by span (turned, mirrored or scaled)
 };
 
 class Renderer {

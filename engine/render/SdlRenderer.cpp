@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/QuadShape.h"
 #include "engine/render/SdlTexture.h"
+#include "engine/render/SpanCopy.h"
 
 namespace eng {
 
@@ -149,6 +150,7 @@ void SdlRenderer::beginFrame(Color4B clear) {
     outputWidth_ = out.width;
     outputHeight_ = out.height;
     if (!options_.submitDraws) return;
+    findSpanTarget();
     SDL_SetRenderDrawColor(context_->renderer, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(context_->renderer);
 }
@@ -186,26 +188,40 @@ Vertex* SdlRenderer::openRun(Texture* texture, int quadCount, BlendMode blend) {
     return out;
 }
 
+namespace {
+
+// Whether SDL's software path would copy the quad as a rectangle rather than fill it: its
+// corners exactly on a rectangle, and its texture straight along it (mirrored or not).
+bool sdlCopiesAsRectangle(const Vertex* q) {
+    const Vertex &a = q[0], &b = q[1], &c = q[2];
+    const bool acrossFirst = a.y == b.y && b.x == c.x;  // a-b horizontal, b-c vertical
+    const bool downFirst = a.x == b.x && b.y == c.y;
+    if (!acrossFirst && !downFirst) return false;
+    return acrossFirst ? (a.v == b.v && b.u == c.u) : (a.u == b.u && b.v == c.v);
+}
+
+bool axisAligned(const Vertex* q) {
+    return (q[0].y == q[1].y && q[1].x == q[2].x) || (q[0].x == q[1].x && q[1].y == q[2].y);
+}
+
+}  // namespace
+
 // SDL's software renderer draws a pair of triangles that form an exact axis-aligned
 // rectangle as a plain copy of the texture's sub-rectangle, which is right only while u
 // follows the screen's x and v its y (mirrored or not). A quad whose texture runs a quarter
 // turn against the screen (an atlas frame stored turned, a sprite turned by a multiple of
 // 90 degrees) gets 1/256 px off one corner, which keeps it on the triangle path.
 void SdlRenderer::keepTurnedQuadsOffTheCopyPath(Vertex* first, std::size_t size) {
-    for (std::size_t i = 0; i + 3 < size; i += 4) {
-        Vertex& a = first[i];
-        const Vertex& b = first[i + 1];
-        const Vertex& c = first[i + 2];
-        const bool acrossFirst = a.y == b.y && b.x == c.x;  // a-b horizontal, b-c vertical
-        const bool downFirst = a.x == b.x && b.y == c.y;
-        if (!acrossFirst && !downFirst) continue;  // not axis-aligned: triangles anyway
-        const bool straight = acrossFirst ? (a.v == b.v && b.u == c.u) : (a.u == b.u && b.v == c.v);
-        if (!straight) a.x += 1.0f / 256;
-    }
+    for (std::size_t i = 0; i + 3 < size; i += 4)
+        if (axisAligned(first + i) && !sdlCopiesAsRectangle(first + i)) first[i].x += 1.0f / 256;
 }
 
 // Blending an opaque picture at full opacity changes nothing, but costs SDL's software
 // path about as much as the copy itself (a full-screen background: several milliseconds).
+bool SdlRenderer::sameColour(const Vertex* q) {
+    return q[1].color == q[0].color && q[2].color == q[0].color && q[3].color == q[0].color;
+}
+
 bool SdlRenderer::copiesWithoutBlending(const SdlTexture* texture, const Vertex* first,
                                         std::size_t size) const {
     if (!softwareRaster_ || !texture || !texture->isOpaque() || runBlend_ != BlendMode::Alpha)
@@ -239,6 +255,15 @@ void SdlRenderer::flush() {
     const bool rectangles = softwareRaster_ && uprightRectangles_ && !whiteTexel;
     const int texWidth = handle && !whiteTexel ? sdlTexture->width() : 0;
     const int texHeight = handle && !whiteTexel ? sdlTexture->height() : 0;
+    // The texture's pixels for the span copy, locked from the first quad that needs them to
+    // the end of the run (in software, locking reaches the pixels SDL keeps and copies nothing).
+    PixelBuffer spanSource;
+    bool spans = handle && spanTarget_.pixels;
+    auto lockedForSpans = [&] {
+        if (spans && !spanSource.pixels) spans = lockForSpans(handle, spanSource);
+        return spans;
+    };
+    const bool opaqueTexture = whiteTexel || (sdlTexture && sdlTexture->isOpaque());
 
     Vertex* v = batch_.data();
     std::size_t kept = 0, sent = 0;  // triangles kept at the front; how many already sent
@@ -255,19 +280,19 @@ void SdlRenderer::flush() {
             drawRectangle(handle, sdlTexture, r, q[0].color);
             continue;
         }
-        // A big turned picture: SDL's triangle fill costs several times a turned copy.
-        TurnedRect t;
-        if (rectangles && texWidth > 0 && turnedRect(q, texWidth, texHeight, t) &&
-            t.width * t.height >= kTurnedCopyArea) {
+        // Everything else textured of one colour that SDL would fill (not copy): spans, as
+        // the triangle fill draws it.
+        if (spans && sameColour(q) && !sdlCopiesAsRectangle(q) && lockedForSpans()) {
             drawTriangles(handle, sdlTexture, v + sent, kept - sent);
             sent = kept;
-            drawTurned(handle, t, q[0].color);
+            drawSpans(spanSource, opaqueTexture, q);
             continue;
         }
         if (kept != i) std::copy(q, q + 4, v + kept);
         kept += 4;
     }
     drawTriangles(handle, sdlTexture, v + sent, kept - sent);
+    if (spanSource.pixels) SDL_UnlockTexture(handle);
     closeRun();
 }
 
@@ -324,20 +349,45 @@ void SdlRenderer::drawRectangle(SDL_Texture* handle, const SdlTexture* texture,
     }
 }
 
-// Nearest texels, as the triangle fill samples; the copy is done before the texture's own
-// (smoothing) mode returns, since SDL reads it only then.
-void SdlRenderer::drawTurned(SDL_Texture* handle, const TurnedRect& t, Color4B c) {
-    ++stats_.turned;
-    const SDL_Rect src{t.u0, t.v0, t.u1 - t.u0, t.v1 - t.v0};
-    const SDL_FRect dst{t.cx - t.width / 2, t.cy - t.height / 2, t.width, t.height};
-    SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(handle, c.a);
-    SDL_SetTextureBlendMode(handle, sdlBlend(runBlend_));
-    SDL_SetTextureScaleMode(handle, SDL_ScaleModeNearest);
-    SDL_RenderCopyExF(context_->renderer, handle, &src, &dst, double(t.degrees), nullptr,
-                      SDL_FLIP_NONE);
+bool SdlRenderer::lockForSpans(SDL_Texture* handle, PixelBuffer& out) {
+    Uint32 format = 0;
+    int access = 0, width = 0, height = 0, pitch = 0;
+    void* pixels = nullptr;
+    if (SDL_QueryTexture(handle, &format, &access, &width, &height) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING ||
+        SDL_LockTexture(handle, nullptr, &pixels, &pitch) != 0)
+        return false;
+    out = {static_cast<std::uint8_t*>(pixels), width, height, pitch, true};
+    return true;
+}
+
+// The spans go straight into the target, so what SDL has queued is drawn first.
+void SdlRenderer::drawSpans(const PixelBuffer& source, bool opaqueTexture, const Vertex* q) {
+    ++stats_.spans;
     SDL_RenderFlush(context_->renderer);
-    SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+    const bool plain = runBlend_ == BlendMode::Alpha && opaqueTexture && q[0].color.a == 255;
+    copyQuadSpans(q, source, spanTarget_, spanBlend(runBlend_, plain));
+}
+
+// The triangle fill draws at the viewport's origin, at the renderer's scale and inside its
+// clip: spans go where those change nothing, into a target of a layout they know.
+void SdlRenderer::findSpanTarget() {
+    spanTarget_ = {};
+    if (!softwareRaster_ || !spanCopies_) return;
+    SDL_Surface* s = surface_ ? surface_ : window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!s || SDL_MUSTLOCK(s)) return;
+    const Uint32 format = s->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return;
+    SDL_Renderer* renderer = context_->renderer;
+    SDL_Rect viewport{};
+    float scaleX = 0, scaleY = 0;
+    SDL_RenderGetViewport(renderer, &viewport);
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    if (viewport.x != 0 || viewport.y != 0 || viewport.w != s->w || viewport.h != s->h ||
+        scaleX != 1 || scaleY != 1 || SDL_RenderIsClipEnabled(renderer))
+        return;
+    spanTarget_ = {static_cast<std::uint8_t*>(s->pixels), s->w, s->h, s->pitch,
+                   format == SDL_PIXELFORMAT_ARGB8888};
 }
 
 // Runs of tiles of one kind, row by row, grown downwards while the next row has the same run:
@@ -443,8 +493,10 @@ bool everyPixelOpaque(const void* rgbaPixels, int width, int height) {
 }  // namespace
 
 SDL_Texture* SdlRenderer::makeHandle(int width, int height) {
-    SDL_Texture* handle = SDL_CreateTexture(context_->renderer, textureFormat_,
-                                            SDL_TEXTUREACCESS_STATIC, width, height);
+    // In software a streaming texture's pixels can be read in place by the span copy.
+    SDL_Texture* handle = SDL_CreateTexture(
+        context_->renderer, textureFormat_,
+        softwareRaster_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
     if (!handle) {
         logError("SdlRenderer: cannot create a %dx%d texture: %s", width, height, SDL_GetError());
         return nullptr;

@@ -13,6 +13,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlTexture.h"
+#include "engine/render/SpanCopy.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -23,7 +24,6 @@ namespace eng {
 
 struct SdlRenderContext;
 struct UprightRect;
-struct TurnedRect;
 
 struct SdlRendererOptions {
     // Auto: OpenGL where a GPU runs it, software where the only OpenGL is itself a
@@ -68,6 +68,9 @@ class SdlRenderer : public Renderer {
     void setCapturesEveryFrame(bool on) { captureAll_ = on; }
     // Off: upright quads go through SDL's triangle fill like the rest (for comparisons).
     void setUprightRectangles(bool on) { uprightRectangles_ = on; }
+    // Off: textured quads of one colour that are not upright rectangles go through SDL's
+    // triangle fill rather than being copied span by span (for comparisons).
+    void setSpanCopies(bool on) { spanCopies_ = on; }
 
     SDL_Window* window() const { return window_; }
     // What really draws, e.g. "software" or the GL renderer string.
@@ -80,9 +83,6 @@ class SdlRenderer : public Renderer {
     Vertex* openRun(Texture* texture, int quadCount, BlendMode blend) override;
 
   private:
-    // Turned pictures at least this big (pixels) are copied turned rather than filled.
-    static constexpr float kTurnedCopyArea = 128 * 128;
-
     explicit SdlRenderer(const SdlRendererOptions& options);
     bool open();
     void flush();
@@ -96,7 +96,10 @@ class SdlRenderer : public Renderer {
                        std::size_t size);
     void drawRectangle(SDL_Texture* handle, const SdlTexture* texture, const UprightRect& r,
                        Color4B color);
-    void drawTurned(SDL_Texture* handle, const TurnedRect& t, Color4B color);
+    static bool sameColour(const Vertex* quad);
+    bool lockForSpans(SDL_Texture* handle, PixelBuffer& out);
+    void drawSpans(const PixelBuffer& source, bool opaqueTexture, const Vertex* quad);
+    void findSpanTarget();
     void copyVisibleTiles(SDL_Texture* handle, const SdlTexture& texture, const UprightRect& r,
                           Color4B color);
     bool readBack();
@@ -121,6 +124,8 @@ class SdlRenderer : public Renderer {
     RenderStats stats_;
 
     bool uprightRectangles_ = true;
+    bool spanCopies_ = true;
+    PixelBuffer spanTarget_;  // this frame's pixels, when spans may be drawn into them
     bool captureNext_ = false;
     bool captureAll_ = false;
     int capturedWidth_ = 0;
