@@ -4,6 +4,7 @@
 
 #include "GameFonts.h"
 #include "MyMenuItem.h"
+#include "OfflinePlay.h"
 #include "ScaleMenuItem.h"
 #include "SettingsKeys.h"
 #include "Util.h"
@@ -79,9 +80,18 @@ void CommonPopup::makeBlockMenu() {
 }
 
 void CommonPopup::setNetworkErrorUI() {
-    build({"common/img/popup/network/", "icon_wifi.png", 285,
-           "네트워크 연결이 불안정해요.\n앱을 재실행해 주세요.",
-           "Something went wrong.\nPlease try again.", 173, false, "확인", "확인"});
+    // The message tells what the button does: play on without the internet, or quit.
+    if (OfflinePlay::on()) {
+        build({"common/img/popup/network/", "icon_wifi.png", 285,
+               "인터넷에 연결되지 않았어요.\n인터넷 없이도 놀 수 있어요.",
+               "There is no internet connection.\nYou can play without it.", 173, false, "확인",
+               "OK"});
+    } else {
+        build({"common/img/popup/network/", "icon_wifi.png", 285,
+               "네트워크 연결이 불안정해요.\n앱을 재실행해 주세요.",
+               "The network connection is unstable.\nPlease restart the app.", 173, false, "확인",
+               "OK"});
+    }
 }
 
 void CommonPopup::setMaintanenceUI() {
@@ -91,8 +101,8 @@ void CommonPopup::setMaintanenceUI() {
 
 void CommonPopup::setRPCExceptionUI() {
     build({"common/img/popup/maintenance/", "icon_maintenance.png", 291,
-           "에러가 발생했어요.\n앱을 재실행해 주세요.", "Something went wrong.\nPlease try again.",
-           116, false, "확인", "OK"});
+           "에러가 발생했어요.\n앱을 재실행해 주세요.",
+           "Something went wrong.\nPlease restart the app.", 116, false, "확인", "OK"});
 }
 
 void CommonPopup::build(const Look& look) {

@@ -199,6 +199,7 @@ void CommonRPC::setCallback(ResultCallback callback) {
 }
 
 void CommonRPC::requestInitData() {
+    initAnswerUsable_ = false;
     Parameter parameter;
     parameter.putData("package_name", Util::getInstance()->getPackageID());
     parameter.putData("os", "android");
@@ -242,6 +243,7 @@ void CommonRPC::applyInitData(const std::string& answer) {
     util->serverTime = readNumber(doc, "time");
 
     if (const Json* status = member(doc, "status_info"); status && status->IsObject()) {
+        initAnswerUsable_ = true;
         util->useBanner = readInt(*status, "use_banner");
         util->useInterstitial = readInt(*status, "use_interstitial");
         util->serverLanguage = readText(*status, "language", "korean");

@@ -75,6 +75,9 @@ class CommonRPC : public MyDownloaderDelegate {
     // Steps of the answer handler after the transport checks: parses the answer text and
     // applies it to Util and downloadList; an answer that is not JSON changes nothing.
     void applyInitData(const std::string& answer);
+    // The last init answer was a JSON object with the service's status: one the menu can
+    // act on (else it plays offline where OfflinePlay allows).
+    bool initAnswerUsable() const { return initAnswerUsable_; }
 
     // --- promotion pictures and reports ---
     // Fetches downloadList's pictures one after another into the writable directory
@@ -105,6 +108,7 @@ class CommonRPC : public MyDownloaderDelegate {
     ResultCallback resultCallback;
 
   private:
+    bool initAnswerUsable_ = false;
     using Handler = void (CommonRPC::*)(eng::HttpClient*, eng::HttpResponse*);
     void send(bool post, const std::string& url, std::string body, Handler handler);
     void report(bool result);

@@ -8,6 +8,7 @@
 #include "CommonRPC.h"
 #include "EventAppPopup.h"
 #include "MyMenuItem.h"
+#include "OfflinePlay.h"
 #include "OptionPopup.h"
 #include "ScaleMenuItem.h"
 #include "SelectCharacterScene.h"
@@ -250,9 +251,13 @@ void MainScene::showLoading() {
 void MainScene::onInitData(bool ok) {
     removeChildByTag(kLoadingTag);
     Util* util = Util::getInstance();
-    if (!ok) {
+    // An answer without the service's status would read as maintenance.
+    if (!ok || (OfflinePlay::on() && !CommonRPC::getInstance()->initAnswerUsable())) {
+        // The header waits for a later request that succeeds (firstSetup stays).
         showNetworkError();
-    } else if (util->serviceActive != 1) {
+        return;
+    }
+    if (util->serviceActive != 1) {
         auto popup = eng::make<CommonPopup>(CommonPopup::MAINTENANCE, [](int) { quitApp(); });
         placeAtOrigin(popup);
         addChild(popup, 180);
@@ -275,16 +280,40 @@ void MainScene::onInitData(bool ok) {
 }
 
 void MainScene::showNetworkError() {
-    auto popup = eng::make<CommonPopup>(CommonPopup::NETWORK_ERROR, [](int) { quitApp(); });
+    if (getChildByTag(kNetworkErrorTag)) return;
+    auto popup = eng::make<CommonPopup>(CommonPopup::NETWORK_ERROR, [this](int) {
+        if (OfflinePlay::on())
+            playOffline();
+        else
+            quitApp();
+    });
     placeAtOrigin(popup);
     popup->setTag(kNetworkErrorTag);
     addChild(popup, 190);
 }
 
+void MainScene::playOffline() {
+    offline = true;
+    eng::log("MainScene: offline, the menu without its ways out and promotions");
+    addSetupButton();
+}
+
 // --- header ---
+
+void MainScene::addSetupButton() {
+    if (headerMenu->getChildByTag(kSetupTag)) return;
+    const eng::Size win = eng::SceneManager::shared().getWinSize();
+    auto item = eng::make<ScaleMenuItem>("image/main/button_setup.png",
+                                         [this](eng::Ref* s) { callbackHeaderButtons(s); });
+    item->setAnchorPoint({0.5f, 1.0f});
+    item->setPosition(967, win.height - 9);
+    item->setTag(kSetupTag);
+    headerMenu->addItem(item);
+}
 
 void MainScene::setHeader() {
     if (!firstSetup) return;
+    offline = false;
     Util* util = Util::getInstance();
     const eng::Size win = eng::SceneManager::shared().getWinSize();
     const std::string folder = eng::Files::shared().getWritablePath();
@@ -299,18 +328,10 @@ void MainScene::setHeader() {
         int tag;
         std::string picture;
         eng::Vec2 position;
-        bool fitted;
     };
     const Button buttons[] = {
-        {kMoreAppsTag,
-         folder + util->getImageName(util->moreInfo.icon),
-         {102, win.height - 19},
-         true},
-        {kYoutubeTag,
-         folder + util->getImageName(util->youtubeInfo.img),
-         {216, win.height - 19},
-         true},
-        {kSetupTag, "image/main/button_setup.png", {967, win.height - 9}, false},
+        {kMoreAppsTag, folder + util->getImageName(util->moreInfo.icon), {102, win.height - 19}},
+        {kYoutubeTag, folder + util->getImageName(util->youtubeInfo.img), {216, win.height - 19}},
     };
     for (const Button& b : buttons) {
         if (headerMenu->getChildByTag(b.tag)) continue;
@@ -319,11 +340,12 @@ void MainScene::setHeader() {
         item->setAnchorPoint({0.5f, 1.0f});
         const float w = item->getContentSize().width;
         // An icon up to 112 wide is drawn 112 wide, a wider one 105 wide.
-        if (b.fitted && w > 0) item->setScale(w <= 112 ? 112 / w : 105 / w);
+        if (w > 0) item->setScale(w <= 112 ? 112 / w : 105 / w);
         item->setPosition(b.position);
         item->setTag(b.tag);
         headerMenu->addItem(item);
     }
+    addSetupButton();
 
     CommonRPC::getInstance()->setUserAction("show", util->getPackageID(), util->getOS(),
                                             util->getLanguage(), 1, 0, 0, 0,

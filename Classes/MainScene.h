@@ -1,6 +1,7 @@
 // The main menu: the bus picture and skeleton, the engine loop and a voice every 4 s, the
 // start bar, the init-data request behind a loading cover and what its answer leads to
-// (notices, the update question, or the header and the due promotion popups), the language
+// (notices, the update question, or the header and the due promotion popups; with no usable
+// answer, play on without them where OfflinePlay allows), the language
 // switch, the privacy page and the back key. Quitting flushes the settings and asks the
 // scene manager to end the app. Depends on engine/, Util, CommonRPC, the popups and
 // widgets. Main thread only.
@@ -85,6 +86,9 @@ class MainScene : public eng::Layer {
     bool isStarting() const { return starting; }
     bool isUpdateRequired() const { return updateRequired; }
     bool isFirstSetup() const { return firstSetup; }
+    // The child plays without the server: the network notice led on (OfflinePlay), and no
+    // request has succeeded since.
+    bool isOffline() const { return offline; }
     const std::vector<int>& getSoundIds() const { return soundIds; }
     eng::Menu* getHeaderMenu() const { return headerMenu; }
     eng::SkeletonNode* getMenuSkeleton() const { return menuSkeleton; }
@@ -92,6 +96,8 @@ class MainScene : public eng::Layer {
   private:
     void onInitData(bool ok);
     void onOptionChosen(int index);
+    void playOffline();
+    void addSetupButton();
     // The one way out of the game: settings made durable, then the scene manager's end.
     static void quitApp();
 
@@ -104,6 +110,7 @@ class MainScene : public eng::Layer {
     bool starting = false;
     bool updateRequired = false;
     bool firstSetup = false;
+    bool offline = false;
     // Server answers hold it weakly: none reaches a scene that is gone.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

@@ -32,6 +32,9 @@ inline constexpr const char* kCurrentSslVersion = "current_ssl_version";
 // bool, default true: pages, stores and videos open only once a grown-up has answered the
 // gate (ParentalGate); false for a build that ships without it.
 inline constexpr const char* kParentalGate = "parental_gate";
+// bool, default true: with no usable answer from the server the main menu's network notice
+// leads on to the menu and the child plays (OfflinePlay); false: the notice ends the app.
+inline constexpr const char* kOfflinePlay = "offline_play";
 
 // double, default 0: the server time (ms) before which the event popup of one event (its
 // table key and fixed date) stays away.

@@ -20,6 +20,7 @@
 #include "GameApp.h"
 #include "GameBus.h"
 #include "MainScene.h"
+#include "OfflinePlay.h"
 #include "ParentalGate.h"
 #include "RideChoices.h"
 #include "ScreenshotRecorder.h"
@@ -220,6 +221,7 @@ int main(int argc, char** argv) {
     Game& g = *game;
     eng::Log::setLevel(g.options.logLevel);
     if (g.options.noParentalGate) ParentalGate::setSwitchedOff(true);
+    if (g.options.quitWhenOffline) OfflinePlay::setQuitWhenOffline(true);
     g.touchToPage = web.touchToPage;
     g.bench = web.bench;
 

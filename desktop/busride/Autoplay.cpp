@@ -290,6 +290,7 @@ void Autoplay::playMain(MainScene* menu) {
     if (!start || !header->getChildByTag(MainScene::kSetupTag) || tourSettings(header)) return;
     if (isPressable(dynamic_cast<eng::MenuItem*>(start)) && tapNode(start)) {
         startTapped_ = true;
+        rideOffline_ = menu->isOffline();
         moment("taps the start bar", "main-menu", 0);
         wait(2.0);
     }
@@ -451,6 +452,7 @@ void Autoplay::playEnding(GameBus* game) {
     if (!endingSeen_) {
         endingSeen_ = true;
         ++ridesDone_;
+        if (rideOffline_) ++ridesOffline_;
         endingSince_ = now_;
         moment("ending of ride " + std::to_string(ridesDone_), "ending", 2.5);
         return;
@@ -458,7 +460,8 @@ void Autoplay::playEnding(GameBus* game) {
     if (ridesDone_ >= options_.rides) {
         if (now_ - endingSince_ >= 3.0) {
             ending_ = true;
-            eng::log("autoplay: done after %d ride%s", ridesDone_, ridesDone_ == 1 ? "" : "s");
+            eng::log("autoplay: done after %d ride%s, %d offline", ridesDone_,
+                     ridesDone_ == 1 ? "" : "s", ridesOffline_);
             eng::SceneManager::shared().end();
         }
         return;

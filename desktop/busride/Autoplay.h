@@ -57,6 +57,8 @@ class Autoplay {
     // What the child last did or saw (the last "autoplay: ..." line without its prefix).
     const std::string& lastMoment() const { return lastWhat_; }
     int ridesDone() const { return ridesDone_; }
+    // Rides started from a main menu that had no answer from the server.
+    int ridesOffline() const { return ridesOffline_; }
 
   private:
     enum class Scene { None, Splash, Consent, Main, Selection, Ride, Other };
@@ -115,6 +117,8 @@ class Autoplay {
     bool startTapped_ = false;
     // ride
     int ridesDone_ = 0;
+    int ridesOffline_ = 0;
+    bool rideOffline_ = false;
     bool opening_ = false;
     bool signSeen_ = false;
     bool firstStopSeen_ = false;

@@ -115,6 +115,11 @@ eng::CommandLine commandLine(BusRideOptions& o) {
               "question (this run; the setting parental_gate=false\n"
               "turns it off for good)",
               set(o.noParentalGate));
+    line.flag("quit-when-offline",
+              "with no answer from the server the network notice\n"
+              "ends the game (this run; the setting offline_play=false\n"
+              "for good); by default the child plays on without it",
+              set(o.quitWhenOffline));
     line.option("renderer", "auto|software|opengl",
                 "in a window (default auto: OpenGL on a GPU,\n"
                 "software where OpenGL itself runs in software)",

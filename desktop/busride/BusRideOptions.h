@@ -31,8 +31,9 @@ struct BusRideOptions {
     int height = 614;
     bool fullscreen = false;
     bool mute = false;
-    bool noParentalGate = false;  // this run opens pages without asking a grown-up
-    bool gateTour = false;        // the autoplay shows the gate once in each language
+    bool noParentalGate = false;   // this run opens pages without asking a grown-up
+    bool quitWhenOffline = false;  // this run ends at the network notice (OfflinePlay)
+    bool gateTour = false;         // the autoplay shows the gate once in each language
     bool help = false;
     bool version = false;
     std::string renderer = "auto";  // auto, software or opengl

@@ -21,6 +21,7 @@
 #include "CommonRPC.h"
 #include "GameApp.h"
 #include "MainScene.h"
+#include "OfflinePlay.h"
 #include "ParentalGate.h"
 #include "QuietHostBridge.h"
 #include "RideChoices.h"
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
     if (!o.policy.empty()) MainScene::setPolicySite(o.policy);
 
     if (o.noParentalGate) ParentalGate::setSwitchedOff(true);
+    if (o.quitWhenOffline) OfflinePlay::setQuitWhenOffline(true);
     if (o.mute) {
         eng::SettingsStore::shared().setBoolForKey(SettingsKeys::kIsBackSound, false);
         eng::SettingsStore::shared().flush();

@@ -23,6 +23,9 @@
 #include <httplib.h>
 #include <rapidjson/document.h>
 
+#include "engine/media/Files.h"
+#include "engine/store/SettingsStore.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -203,6 +206,15 @@ struct GameRun {
     }
     std::size_t count(const std::string& what) const { return moments({what}).size(); }
 };
+
+// A setting written into the data folder's store before the game starts, as the game
+// itself keeps it.
+inline void storeSetting(const fs::path& dataDir, const std::string& key, bool value) {
+    eng::Files::shared().setWritablePath(dataDir.string());
+    eng::SettingsStore::shared().setBoolForKey(key, value);
+    eng::SettingsStore::resetShared();
+    eng::Files::resetShared();
+}
 
 // busride --headless --fast --autoplay with a small surface (the picture is not looked at,
 // and drawing a full-size frame in software is most of a debug run's time).

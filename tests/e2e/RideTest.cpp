@@ -59,7 +59,7 @@ TEST_P(WholeRide, PlaysFromTheFirstStartThroughBothStagesToTheEnding) {
                                             "cabin card 5",
                                             "cabin card 6",
                                             "ending of ride 1",
-                                            "done after 1 ride"};
+                                            "done after 1 ride, 0 offline"};
     EXPECT_EQ(play, expected);
     EXPECT_GE(run.count("sounds the horn"), 6u);
 

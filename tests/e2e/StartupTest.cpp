@@ -98,25 +98,49 @@ TEST(Startup, NewerVersionOnTheServerAsksForTheUpdateThenEnds) {
     }
 }
 
-TEST(Startup, NoServerShowsTheNetworkErrorSaysSoAndEndsWithNoRidePlayed) {
+// A port that was free a moment ago and has nobody listening now.
+int goneServerPort(const TempDir& dir) {
+    DevServer gone(dir.path());
+    return gone.port();
+}
+
+TEST(Startup, NoServerShowsTheNetworkNoticeWhoseButtonLeadsOnToTheRides) {
     TempDir dir;
-    int port = 0;
-    {
-        // A port that was free a moment ago and has nobody listening now.
-        DevServer gone(dir.path());
-        port = gone.port();
-    }
+    const int port = goneServerPort(dir);
     ASSERT_NE(port, 0);
     const GameRun run =
         playGame(dir.path() / "data", "http://127.0.0.1:" + std::to_string(port), {"--rides", "2"});
-    expectEndedBeforeTheRides(run, "played 0 of 2 rides");
-    const std::vector<std::string> screens{"scene splash", "scene consent", "scene main",
-                                           "popup network-error"};
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.hasLine("autoplay: done after 2 rides, 2 offline"));
+    const std::vector<std::string> screens{"scene splash",        "scene consent",   "scene main",
+                                           "popup network-error", "scene selection", "scene ride"};
     EXPECT_EQ(run.screens(), screens);
     EXPECT_TRUE(run.hasLine("busride: no answer from the server at http://127.0.0.1:" +
                             std::to_string(port)));
     EXPECT_EQ(run.count("closes the network-error popup"), 1u);
     EXPECT_EQ(run.assetProblems(), std::vector<std::string>{});
+}
+
+// The setting off for good, or --quit-when-offline for one run: the notice ends the game.
+TEST(Startup, NoServerWithOfflinePlayOffEndsAtTheNetworkNoticeWithNoRidePlayed) {
+    for (const bool bySetting : {true, false}) {
+        SCOPED_TRACE(bySetting ? "offline_play=false" : "--quit-when-offline");
+        TempDir dir;
+        const int port = goneServerPort(dir);
+        ASSERT_NE(port, 0);
+        const fs::path data = dir.path() / "data";
+        std::vector<std::string> extra{"--rides", "2"};
+        if (bySetting)
+            storeSetting(data, "offline_play", false);
+        else
+            extra.push_back("--quit-when-offline");
+        const GameRun run = playGame(data, "http://127.0.0.1:" + std::to_string(port), extra);
+        expectEndedBeforeTheRides(run, "played 0 of 2 rides");
+        const std::vector<std::string> screens{"scene splash", "scene consent", "scene main",
+                                               "popup network-error"};
+        EXPECT_EQ(run.screens(), screens);
+        EXPECT_EQ(run.count("closes the network-error popup"), 1u);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // touch shield.
 #include "CommonPopup.h"
 #include "MainSceneTest.h"
+#include "SettingsKeys.h"
 #include "engine/scene/Label.h"
 
 namespace game::test {
@@ -25,26 +26,38 @@ class CommonPopupTest : public MenuTest {
     std::vector<int> reported;
 };
 
+// Each notice says the same in both languages; the network notice says what its button
+// does: play on without the internet (offline play, the default) or restart the app.
 TEST_F(CommonPopupTest, TextsFollowTheLanguage) {
     struct Case {
         int variant;
         int isKorean;
+        bool offlinePlay;
         const char* message;
         const char* button;
     };
     const Case cases[] = {
-        {CommonPopup::NETWORK_ERROR, 1, "네트워크 연결이 불안정해요.\n앱을 재실행해 주세요.",
+        {CommonPopup::NETWORK_ERROR, 1, true,
+         "인터넷에 연결되지 않았어요.\n인터넷 없이도 놀 수 있어요.", "확인"},
+        {CommonPopup::NETWORK_ERROR, 0, true,
+         "There is no internet connection.\nYou can play without it.", "OK"},
+        {CommonPopup::NETWORK_ERROR, -1, true,
+         "There is no internet connection.\nYou can play without it.", "OK"},
+        {CommonPopup::NETWORK_ERROR, 1, false, "네트워크 연결이 불안정해요.\n앱을 재실행해 주세요.",
          "확인"},
-        {CommonPopup::NETWORK_ERROR, 0, "Something went wrong.\nPlease try again.", "확인"},
-        {CommonPopup::NETWORK_ERROR, -1, "Something went wrong.\nPlease try again.", "확인"},
-        {CommonPopup::MAINTENANCE, 1, "서비스 점검 중이에요.", "확인"},
-        {CommonPopup::MAINTENANCE, 0, "The app is current under\nmaintenance.", "OK"},
-        {CommonPopup::RPC_EXCEPTION, 1, "에러가 발생했어요.\n앱을 재실행해 주세요.", "확인"},
-        {CommonPopup::RPC_EXCEPTION, 0, "Something went wrong.\nPlease try again.", "OK"},
+        {CommonPopup::NETWORK_ERROR, 0, false,
+         "The network connection is unstable.\nPlease restart the app.", "OK"},
+        {CommonPopup::MAINTENANCE, 1, true, "서비스 점검 중이에요.", "확인"},
+        {CommonPopup::MAINTENANCE, 0, true, "The app is current under\nmaintenance.", "OK"},
+        {CommonPopup::RPC_EXCEPTION, 1, true, "에러가 발생했어요.\n앱을 재실행해 주세요.", "확인"},
+        {CommonPopup::RPC_EXCEPTION, 0, true, "Something went wrong.\nPlease restart the app.",
+         "OK"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.variant) + " " + std::to_string(c.isKorean));
+        SCOPED_TRACE(std::to_string(c.variant) + " " + std::to_string(c.isKorean) +
+                     (c.offlinePlay ? " offline play" : " no offline play"));
         settings().setIntegerForKey("is_korean", c.isKorean);
+        settings().setBoolForKey(SettingsKeys::kOfflinePlay, c.offlinePlay);
         CommonPopup* popup = open(c.variant);
         EXPECT_EQ(labelOf(popup, "message")->getString(), c.message);
         EXPECT_EQ(labelOf(popup, "caption")->getString(), c.button);

@@ -4,8 +4,10 @@
 #include "GateTaps.h"
 
 #include "CommonPopup.h"
+#include "OfflinePlay.h"
 #include "OptionPopup.h"
 #include "SelectCharacterScene.h"
+#include "SettingsKeys.h"
 #include "ToastBox.h"
 #include "engine/skeleton/SkeletonNode.h"
 
@@ -14,7 +16,7 @@ namespace {
 
 class MainMenu : public MenuTest {};
 
-TEST_F(MainMenu, NoNetworkShowsTheNetworkErrorNoticeWithoutRequestingAndItsButtonEndsTheApp) {
+TEST_F(MainMenu, NoNetworkShowsTheNetworkErrorNoticeWithoutRequestingAndItBlocksTheMenu) {
     hostBridge->setNetworkConnected(false);  // wifi is off too
     harness.run(MainScene::createScene());
     MainScene* menu = mainScene;
@@ -31,11 +33,107 @@ TEST_F(MainMenu, NoNetworkShowsTheNetworkErrorNoticeWithoutRequestingAndItsButto
     harness.tapNode(menu->getHeaderMenu()->getChildByName("start"));
     harness.advance(1.5);
     EXPECT_FALSE(menu->isStarting());
+}
 
+// No network, a request that fails or an answer that cannot be used: the notice's button
+// leads on to the menu, where the child plays without the header's ways out, their report,
+// the events and promotions.
+TEST_F(MainMenu, OfflineTheNoticesButtonLeadsOnToTheMenuWithoutWaysOutOrPromotions) {
+    const struct {
+        const char* what;
+        bool connected;
+        std::string answer;
+    } cases[] = {
+        {"no network", false, ""},
+        {"the request fails", true, ""},  // status 500
+        {"not JSON", true, "not json"},
+        {"no service status", true, R"({"popup_period":1,"event_info":[]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hostBridge->setNetworkConnected(c.connected);
+        server.setAnswer(c.answer);
+        const std::size_t showsBefore = reports("show").size();
+        harness.run(MainScene::createScene());
+        MainScene* menu = mainScene;
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(stepUntil([menu] { return menu->getChildByTag(MainScene::kNetworkErrorTag); }));
+        EXPECT_FALSE(menu->isOffline());
+        ASSERT_TRUE(
+            tapItem(menu->getChildByTag(MainScene::kNetworkErrorTag), CommonPopup::kButtonTag));
+        harness.advance(2.0);
+        EXPECT_FALSE(isQuitRequested());
+        EXPECT_TRUE(menu->isOffline());
+        EXPECT_EQ(menu->getChildByTag(MainScene::kNetworkErrorTag), nullptr);
+        eng::Menu* header = menu->getHeaderMenu();
+        EXPECT_EQ(header->getChildByTag(MainScene::kMoreAppsTag), nullptr);
+        EXPECT_EQ(header->getChildByTag(MainScene::kYoutubeTag), nullptr);
+        EXPECT_EQ(menu->getChildByName("button_ad"), nullptr);
+        EXPECT_EQ(menu->getChildByTag(MainScene::kEventPopupTag), nullptr);
+        EXPECT_EQ(menu->getChildByTag(MainScene::kAdPopupTag), nullptr);
+        EXPECT_NE(header->getChildByTag(MainScene::kSetupTag), nullptr);  // language, sound
+        EXPECT_EQ(reports("show").size(), showsBefore);
+        // The child plays.
+        const int before = selectionScenes;
+        harness.tapNode(header->getChildByName("start"));
+        harness.advance(1.5);
+        EXPECT_EQ(selectionScenes, before + 1);
+    }
+}
+
+// The setting off for good, or the switch for one run: the notice ends the app.
+class MainMenuOfflinePlayOff : public MenuTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MainMenuOfflinePlayOff, TheNetworkNoticeEndsTheApp) {
+    if (GetParam())
+        settings().setBoolForKey(SettingsKeys::kOfflinePlay, false);
+    else
+        OfflinePlay::setQuitWhenOffline(true);
+    hostBridge->setNetworkConnected(false);
+    harness.run(MainScene::createScene());
+    MainScene* menu = mainScene;
+    ASSERT_NE(menu, nullptr);
+    harness.advance(0.5);
     EXPECT_FALSE(isQuitRequested());
-    ASSERT_TRUE(tapItem(notice, CommonPopup::kButtonTag));
+    ASSERT_TRUE(tapItem(menu->getChildByTag(MainScene::kNetworkErrorTag), CommonPopup::kButtonTag));
     EXPECT_TRUE(isQuitRequested());
-    EXPECT_EQ(menu->getChildByTag(MainScene::kNetworkErrorTag), nullptr);
+    EXPECT_FALSE(menu->isOffline());
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingOrSwitch, MainMenuOfflinePlayOff, ::testing::Bool(),
+                         [](const auto& info) {
+                             return info.param ? "TheSettingOff" : "QuitWhenOfflineThisRun";
+                         });
+
+// Offline until a request succeeds: a later menu's, or the same menu's after the language
+// switch, brings the header's ways out and the promotions.
+TEST_F(MainMenu, ALaterMenusRequestThatSucceedsBringsTheWaysOutAndPromotions) {
+    for (const bool laterMenu : {true, false}) {
+        SCOPED_TRACE(laterMenu ? "a later menu" : "the language switch");
+        server.setAnswer("");
+        MainScene* menu = openMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(
+            tapItem(menu->getChildByTag(MainScene::kNetworkErrorTag), CommonPopup::kButtonTag));
+        ASSERT_TRUE(menu->isOffline());
+        InitAnswer answer;
+        answer.events = 1;
+        server.setAnswer(answer.json());
+        if (laterMenu) {
+            menu = openMenu();
+            ASSERT_NE(menu, nullptr);
+        } else {
+            menu->language_call(nullptr);
+            harness.advance(1.1);
+            ASSERT_TRUE(stepUntil([menu] { return !menu->getChildByTag(MainScene::kLoadingTag); }));
+        }
+        EXPECT_FALSE(menu->isOffline());
+        eng::Menu* header = menu->getHeaderMenu();
+        for (int tag : {MainScene::kMoreAppsTag, MainScene::kYoutubeTag, MainScene::kSetupTag})
+            EXPECT_NE(header->getChildByTag(tag), nullptr) << tag;
+        EXPECT_NE(menu->getChildByTag(MainScene::kEventPopupTag), nullptr);
+        EXPECT_FALSE(menu->isFirstSetup());
+    }
 }
 
 TEST_F(MainMenu, AFailedRequestShowsTheNetworkErrorNoticeAndNoHeader) {

@@ -21,6 +21,7 @@
 #include "CommonRPC.h"
 #include "GameTestFixture.h"
 #include "MainScene.h"
+#include "OfflinePlay.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
@@ -182,6 +183,7 @@ class MenuTest : public GameTest {
         CommonRPC::setRpcServer("");
         MainScene::setSelectionSceneFactory(nullptr);
         MainScene::setPolicySite("");
+        OfflinePlay::setQuitWhenOffline(false);
         GameTest::TearDown();
     }
 
