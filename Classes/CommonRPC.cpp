@@ -9,6 +9,7 @@
 #include "Util.h"
 #include "engine/base/Log.h"
 #include "engine/media/Files.h"
+#include "engine/media/ImageDecoding.h"
 #include "engine/net/HttpClient.h"
 #include "engine/store/SettingsStore.h"
 
@@ -325,7 +326,8 @@ void CommonRPC::requestImageDownload() {
             // No file name to store it under (no ".png" after a "/", or one that would
             // leave the writable directory): nothing to fetch.
             eng::log("____ %s, skip picture %s", "requestImageDownload", url.c_str());
-        } else if (!eng::Files::shared().isFileExist(folder + name)) {
+        } else if (refusedPictures_.count(url) == 0 &&
+                   !eng::Files::shared().isFileExist(folder + name)) {
             break;
         }
     }
@@ -349,11 +351,18 @@ void CommonRPC::resultImageDownload(eng::HttpClient*, eng::HttpResponse* respons
     const std::string name = Util::getInstance()->getImageName(url);
     if (!name.empty()) {
         const std::vector<char>& body = response->responseData();
-        // Written beside its name and renamed when complete: a failed write never leaves
-        // a half picture that the next start would take as present.
+        std::vector<std::uint8_t> bytes(body.begin(), body.end());
         const std::string path = eng::Files::shared().getWritablePath() + name;
-        if (eng::Files::shared().writeDataToFile(
-                std::vector<std::uint8_t>(body.begin(), body.end()), path)) {
+        int width = 0, height = 0;
+        if (!eng::fitsImageLimit(bytes, eng::kDownloadedImageLimit, width, height)) {
+            // Decoding it would take more memory than the device has, at every start.
+            refusedPictures_.insert(url);
+            eng::log("____ %s, picture %s refused (%dx%d, not a picture within %dx%d)",
+                     "resultImageDownload", url.c_str(), width, height,
+                     eng::kDownloadedImageLimit.width, eng::kDownloadedImageLimit.height);
+        } else if (eng::Files::shared().writeDataToFile(bytes, path)) {
+            // Written beside its name and renamed when complete: a failed write never
+            // leaves a half picture that the next start would take as present.
             eng::SettingsStore::shared().setBoolForKey(name, true);
             eng::SettingsStore::shared().flush();
         }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,8 +82,10 @@ class CommonRPC : public MyDownloaderDelegate {
 
     // --- promotion pictures and reports ---
     // Fetches downloadList's pictures one after another into the writable directory
-    // (skipping those on disk), then reports true; a failed picture reports false and
-    // stays first in the list.
+    // (skipping those on disk and those refused before), then reports true; a failed
+    // picture reports false and stays first in the list. A picture whose header does not
+    // read or states more than kDownloadedImageLimit is refused: not stored, one log line,
+    // and not fetched again by this instance.
     void requestImageDownload();
     void resultImageDownload(eng::HttpClient* client, eng::HttpResponse* response);
     // action "show" or "click"; any other action is not sent.
@@ -116,6 +119,7 @@ class CommonRPC : public MyDownloaderDelegate {
 
     // Kept until it has called back, then released.
     std::unique_ptr<MyDownloader> sslDownloader_;
+    std::set<std::string> refusedPictures_;  // URLs
     // The server's bundle version, stored once its bundle is unpacked.
     std::string pendingSslVersion_;
     // Answers hold it weakly: none reaches an object that is gone.

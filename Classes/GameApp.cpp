@@ -5,6 +5,8 @@
 #include "SettingsKeys.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MusicEngine.h"
+#include "engine/media/Files.h"
+#include "engine/media/TextureCache.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
@@ -43,6 +45,10 @@ bool GameApp::applicationDidFinishLaunching() {
     auto& sceneManager = eng::SceneManager::shared();
     if (!sceneManager.getRenderer()) openView("Bus Ride");
     sceneManager.setDisplayStats(false);
+
+    // Nothing of this run writes yet: what a kill left half written goes.
+    eng::Files::shared().removeLeftoverParts(eng::Files::shared().getWritablePath());
+    eng::TextureCache::shared().setImageLimit(kAssetImageLimit);
 
     auto& settings = eng::SettingsStore::shared();
     if (settings.getIntegerForKey(SettingsKeys::kIsKorean, -1) == -1) {

@@ -2,19 +2,25 @@
 // the language default (decided once, on the first start, from the device language), the
 // frame interval and the stretched 1024 x 614 design resolution, runs the splash scene,
 // and pauses and resumes drawing and every sound when the app leaves and re-enters the
-// foreground. Depends on engine/platform, engine/scene, engine/audio, engine/store.
-// Main thread only.
+// foreground. At launch it removes the part files a killed run left in the data folder and
+// sets the size limit of the game's own pictures. Depends on engine/platform, engine/scene,
+// engine/audio, engine/store, engine/media. Main thread only.
 #pragma once
 
 #include <functional>
 
 #include "engine/base/Ref.h"
+#include "engine/media/ImageDecoding.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
 
 class GameApp : public eng::Application {
   public:
     using SceneFactory = std::function<eng::RefPtr<eng::Scene>()>;
+
+    // The game's own pictures are at most 1260 wide and 1024 high; a picture past this is
+    // damaged, not art, and is refused before its pixels are decoded.
+    static constexpr eng::ImageLimit kAssetImageLimit{2048, 2048};
 
     GameApp() = default;
     ~GameApp() override = default;

@@ -191,19 +191,22 @@ std::vector<std::uint8_t> Files::getDataFromFile(const std::string& name) const 
     return data;
 }
 
+std::string Files::writablePathText() const {
+    std::shared_lock lock(mutex_);
+    if (!writablePath_.empty()) return writablePath_;
+    std::string app = appName_.empty() ? program_invocation_short_name : appName_;
+    return withTrailingSlash(defaultDataHome()) + (app.empty() ? "app" : app) + "/";
+}
+
 std::string Files::getWritablePath() const {
-    std::string path;
-    {
-        std::shared_lock lock(mutex_);
-        if (!writablePath_.empty()) {
-            path = writablePath_;
-        } else {
-            std::string app = appName_.empty() ? program_invocation_short_name : appName_;
-            path = withTrailingSlash(defaultDataHome()) + (app.empty() ? "app" : app) + "/";
-        }
-    }
+    std::string path = writablePathText();
     if (!createDirectory(path)) logError("can not create writable directory %s", path.c_str());
     return path;
+}
+
+bool Files::isBelowWritablePath(const std::string& path) const {
+    const std::string writable = writablePathText();
+    return path.compare(0, writable.size(), writable) == 0;
 }
 
 void Files::setWritablePath(const std::string& path) {

@@ -5,6 +5,7 @@
 // thread, also while the main thread changes the search paths.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <shared_mutex>
@@ -43,6 +44,8 @@ class Files {
     // Ends with "/". Default: $XDG_DATA_HOME (or ~/.local/share) + "/<app name>/", the
     // app name defaulting to the program's name. Created (with parents) when asked for.
     std::string getWritablePath() const;
+    // Whether the path, as given, starts with the writable directory (made or not).
+    bool isBelowWritablePath(const std::string& path) const;
     // "" goes back to the default; a missing trailing "/" is added.
     void setWritablePath(const std::string& path);
     void setAppName(const std::string& name);
@@ -61,6 +64,9 @@ class Files {
     bool createDirectory(const std::string& path) const;
     // Removes the directory and everything in it; links inside are removed, never followed.
     bool removeDirectory(const std::string& path) const;
+    // Removes, below the folder, the part files (and staging folders) that runs killed
+    // while writing left behind; those of this process stay. One log line when any went.
+    std::size_t removeLeftoverParts(const std::string& folder) const;
     // Bytes, or -1 when there is no such file.
     long getFileSize(const std::string& path) const;
 
@@ -68,6 +74,7 @@ class Files {
     enum class Kind { File, Directory };
     std::string resolve(const std::string& name, Kind kind) const;
     std::string find(const std::string& name, unsigned type) const;  // type: S_IFREG/S_IFDIR
+    std::string writablePathText() const;
 
     mutable std::shared_mutex mutex_;  // guards the members below
     std::vector<std::string> searchPaths_;

@@ -23,17 +23,31 @@ void prepareImageDecoding() {
     (void)initialised;
 }
 
-bool decodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& out, PixelOrder order) {
+bool fitsImageLimit(const std::vector<std::uint8_t>& bytes, ImageLimit limit, int& width,
+                    int& height) {
+    return readImageSize(bytes, width, height) && width <= limit.width && height <= limit.height;
+}
+
+bool decodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& out, PixelOrder order,
+                 ImageLimit limit) {
+    // The decoders allocate what the header states: a few hundred bytes can ask for GBs.
+    int width = 0, height = 0;
+    if (!fitsImageLimit(bytes, limit, width, height)) return false;
     prepareImageDecoding();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return false;
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    // The decoder of the format whose header was read, whatever else the bytes resemble.
+    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, bytes[0] == 0x89 ? "PNG" : "JPG");
     if (!loaded) return false;
     // RGBA32 (BGRA32) is R, G, B, A (B, G, R, A) bytes in memory on any byte order.
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(
         loaded, order == PixelOrder::BGRA ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) return false;
+    if (rgba->w != width || rgba->h != height) {  // another header than the one checked
+        SDL_FreeSurface(rgba);
+        return false;
+    }
     out.width = rgba->w;
     out.height = rgba->h;
     out.rgba.resize(std::size_t(out.width) * out.height * 4);

@@ -19,6 +19,7 @@ struct TextureCache::Job {
     std::string path;
     std::vector<std::uint8_t> bytes;
     PixelOrder order = PixelOrder::RGBA;  // the renderer's own, so uploads convert nothing
+    ImageLimit limit;
     std::atomic<bool> claimed{false};
     std::mutex mutex;
     std::condition_variable doneSignal;
@@ -29,7 +30,7 @@ struct TextureCache::Job {
     bool claim() { return !claimed.exchange(true); }
     void decode() {
         DecodedImage decoded;
-        const bool good = decodeImage(bytes, decoded, order);
+        const bool good = decodeImage(bytes, decoded, order, limit);
         std::lock_guard<std::mutex> lock(mutex);
         image = std::move(decoded);
         ok = good;
@@ -76,6 +77,8 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
         logWarning("TextureCache: cannot decode image %s", full.c_str());
         return nullptr;
     }
+    ImageLimit limit;
+    if (!admits(full, bytes, limit)) return nullptr;
     int width = 0, height = 0;
     if (backgroundDecoding() && readImageSize(bytes, width, height)) {
         RefPtr<Texture> texture = renderer_->createTexture(width, height, nullptr);
@@ -87,6 +90,7 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
         job->path = full;
         job->bytes = std::move(bytes);
         job->order = renderer_->preferredPixelOrder();
+        job->limit = limit;
         prepareImageDecoding();
         // The worker holds only the job; the texture stays on this thread.
         WorkerPool::shared().submit([job] {
@@ -102,7 +106,7 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
     }
 
     DecodedImage image;
-    if (!decodeImage(bytes, image)) {
+    if (!decodeImage(bytes, image, PixelOrder::RGBA, limit)) {
         logWarning("TextureCache: cannot decode image %s", full.c_str());
         return nullptr;
     }
@@ -116,6 +120,24 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
     // Keyed by the resolved path, so two names of one file share one texture.
     textures_[full] = texture;
     return texture;
+}
+
+bool TextureCache::admits(const std::string& full, const std::vector<std::uint8_t>& bytes,
+                          ImageLimit& limit) const {
+    const bool downloaded = Files::shared().isBelowWritablePath(full);
+    limit = downloaded ? kDownloadedImageLimit : imageLimit_;
+    int width = 0, height = 0;
+    if (fitsImageLimit(bytes, limit, width, height)) return true;
+    // Kept, it would be refused again at every start.
+    const bool removed = downloaded && Files::shared().removeFile(full);
+    if (width > 0) {
+        logWarning("TextureCache: image %s of %dx%d is over %dx%d, refused%s", full.c_str(), width,
+                   height, limit.width, limit.height, removed ? " and removed" : "");
+    } else {
+        logWarning("TextureCache: cannot decode image %s%s", full.c_str(),
+                   removed ? ", removed" : "");
+    }
+    return false;
 }
 
 void TextureCache::upload(Job& job, Texture& texture) {

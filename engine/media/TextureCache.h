@@ -8,6 +8,9 @@
 // (decoding it on the spot if no worker has started it), so no frame shows it missing and
 // the callers' order of calls is unchanged. Without worker threads (the single-threaded
 // build, or setBackgroundDecoding(false)) pictures are decoded inside addImage as before.
+// Every picture's size is checked from its header before anything is decoded: files below
+// the writable directory (downloads) against kDownloadedImageLimit, others against the
+// limit that is set. A refused picture below the writable directory is removed from it.
 // Main thread only (the workers see file bytes, never the cache).
 #pragma once
 
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/media/ImageDecoding.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
@@ -33,8 +37,13 @@ class TextureCache {
     void setBackgroundDecoding(bool on) { background_ = on; }
     bool backgroundDecoding() const;
 
-    // Loads once and keeps it; null and one log line when missing or undecodable (a
-    // picture whose header reads but whose pixels do not stays transparent, with the line).
+    // For pictures outside the writable directory (the program's own assets).
+    void setImageLimit(ImageLimit limit) { imageLimit_ = limit; }
+    ImageLimit imageLimit() const { return imageLimit_; }
+
+    // Loads once and keeps it; null and one log line when missing, undecodable or over its
+    // limit (a picture whose header reads but whose pixels do not stays transparent, with
+    // the line).
     RefPtr<Texture> addImage(const std::string& path);
     // Adds a texture made from straight-alpha RGBA8 pixels under a key of the caller's.
     RefPtr<Texture> addPixels(const std::string& key, int width, int height, const void* rgba);
@@ -59,10 +68,14 @@ class TextureCache {
         std::shared_ptr<Job> job;
     };
     void finish(const std::shared_ptr<Job>& job, Texture& texture);
+    // The header check; false (with its one log line) for a picture to refuse.
+    bool admits(const std::string& full, const std::vector<std::uint8_t>& bytes,
+                ImageLimit& limit) const;
     void upload(Job& job, Texture& texture);
 
     Renderer* renderer_ = nullptr;
     bool background_ = true;
+    ImageLimit imageLimit_;
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     std::vector<Pending> pending_;
 };

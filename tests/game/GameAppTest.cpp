@@ -1,4 +1,11 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "GameTestFixture.h"
+#include "engine/media/Files.h"
+#include "engine/media/ImageDecoding.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TransitionFade.h"
 
@@ -62,6 +69,39 @@ TEST_F(GameAppTest, StoredLanguageIsNeverChangedByTheDevice) {
     settings().setIntegerForKey("is_korean", 0);
     launchOn(eng::LanguageType::Korean);
     EXPECT_EQ(settings().getIntegerForKey("is_korean", -1), 0);
+}
+
+// A run killed while it wrote leaves part files in the data folder; the next launch removes
+// them before anything of its own is written, and keeps everything else.
+TEST_F(GameAppTest, LaunchRemovesThePartFilesAKilledRunLeft) {
+    namespace fs = std::filesystem;
+    const fs::path data = writableDir();
+    fs::create_directories(data / "ssl.tmp.77.0");
+    for (const char* name : {"event_1.png.tmp.77.3", "event_1.png", "ssl.tmp.77.0/0"})
+        std::ofstream(data / name) << "bytes";
+    launchOn(eng::LanguageType::English);
+    EXPECT_FALSE(fs::exists(data / "event_1.png.tmp.77.3"));
+    EXPECT_FALSE(fs::exists(data / "ssl.tmp.77.0"));
+    EXPECT_TRUE(fs::exists(data / "event_1.png"));
+}
+
+// The game's own pictures are refused past GameApp::kAssetImageLimit: every one of them fits.
+TEST_F(GameAppTest, EveryPictureOfTheGameFitsItsImageLimit) {
+    namespace fs = std::filesystem;
+    std::size_t pictures = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kAssets)) {
+        const std::string name = entry.path().string();
+        if (name.find("/_contact/") != std::string::npos) continue;  // review sheets only
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".png" && ext != ".jpg") continue;
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(eng::Files::shared().getContents(name, bytes));
+        int w = 0, h = 0;
+        EXPECT_TRUE(eng::fitsImageLimit(bytes, GameApp::kAssetImageLimit, w, h))
+            << name << " " << w << "x" << h;
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 100u);
 }
 
 TEST_F(GameAppTest, LaunchSetsUpTheViewFrameAndFirstScene) {

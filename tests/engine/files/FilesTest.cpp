@@ -279,3 +279,39 @@ TEST_F(FilesTest, ReadsFromWorkersAreSafeWhileSearchPathsChange) {
     for (auto& w : workers) w.join();
     EXPECT_EQ(misses.load(), 0);
 }
+
+// What runs killed while writing left: the atomic writer's "<name>.tmp.PID.N" files and
+// staging folders and the downloader's "<name>.part-PID-N", at any depth; this process's
+// own, names that only look alike, and whatever a link leads to stay.
+TEST_F(FilesTest, RemovesThePartFilesOfEarlierRunsOnly) {
+    const std::string own = std::to_string(::getpid());
+    ASSERT_TRUE(files.createDirectory(tmp / "data/ssl/certs"));
+    ASSERT_TRUE(files.createDirectory(tmp / "data/ssl.tmp.4242.0/deep"));
+    put(tmp / "data/ssl.tmp.4242.0/deep/3", "staged");
+    ASSERT_TRUE(files.createDirectory(tmp / "outside"));
+    put(tmp / "outside/x.png.tmp.4242.1", "not ours to remove");
+    ASSERT_EQ(::symlink((tmp / "outside").c_str(), (tmp / "data/link").c_str()), 0);
+    const std::vector<std::string> gone = {"pic.png.tmp.4242.7", "ssl/ssl.zip.part-4242-0",
+                                           "ssl/certs/ca.pem.tmp.1.12", "ssl.tmp.4242.0"};
+    const std::vector<std::string> kept = {"pic.png",
+                                           "settings.sqlite-journal",
+                                           "own.png.tmp." + own + ".0",
+                                           "ssl/ssl.zip.part-" + own + "-3",
+                                           "notes.tmp.txt",
+                                           "a.tmp.12",
+                                           "a.tmp..1",
+                                           "b.part-x-1",
+                                           ".tmp.1.2",
+                                           "ssl/certs/ca.pem"};
+    for (const auto& name : gone)
+        if (name != "ssl.tmp.4242.0") put(tmp / ("data/" + name), "part");  // a folder
+    for (const auto& name : kept) put(tmp / ("data/" + name), "kept");
+
+    EXPECT_EQ(files.removeLeftoverParts(tmp / "data"), gone.size());
+    for (const auto& name : gone) EXPECT_FALSE(files.isFileExist(tmp / ("data/" + name))) << name;
+    EXPECT_FALSE(files.isDirectoryExist(tmp / "data/ssl.tmp.4242.0"));
+    for (const auto& name : kept)
+        EXPECT_EQ(files.getStringFromFile(tmp / ("data/" + name)), "kept") << name;
+    EXPECT_EQ(files.getStringFromFile(tmp / "outside/x.png.tmp.4242.1"), "not ours to remove");
+    EXPECT_EQ(files.removeLeftoverParts(tmp / "data"), 0u) << "nothing left the second time";
+}

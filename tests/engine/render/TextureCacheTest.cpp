@@ -37,6 +37,7 @@ class TextureCacheTest : public ::testing::Test {
         TextureCache::shared().setRenderer(nullptr);
         TextureCache::shared().removeAllTextures();
         TextureCache::shared().setBackgroundDecoding(true);
+        TextureCache::shared().setImageLimit({});
         MainThreadQueue::shared().clear();
         Files::resetShared();
     }
@@ -243,4 +244,66 @@ TEST_F(TextureCacheTest, TheSizeIsReadFromAPngOrJpegHeader) {
         EXPECT_EQ(w, c.w);
         EXPECT_EQ(h, c.h);
     }
+}
+
+// The size is checked from the header before anything is decoded: a downloaded picture
+// (below the writable directory) against the network's limit, others against the limit set.
+// A refused download is removed; the program's own files never are.
+TEST_F(TextureCacheTest, PicturesOverTheirLimitAreRefusedFromTheHeader) {
+    const std::filesystem::path downloads = dir_ / "data";
+    std::filesystem::create_directories(downloads);
+    Files::shared().setWritablePath(downloads.string());
+    writePicture("data/wide.png", kDownloadedImageLimit.width + 1, 1);
+    writePicture("data/largest.png", kDownloadedImageLimit.width, 2);
+    writePicture("asset.png", 40, 30);
+    writePicture("asset.jpg", 40, 30, true);
+    std::filesystem::copy_file(dir_ / "data/wide.png", dir_ / "own_wide.png");
+    TextureCache::shared().setImageLimit({32, 32});
+
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "decoded on a worker" : "decoded at once");
+        auto r = background ? drawingCache() : nullptr;
+        TextureCache::shared().setBackgroundDecoding(background);
+        TextureCache::shared().removeAllTextures();
+        if (!std::filesystem::exists(downloads / "wide.png"))
+            std::filesystem::copy_file(dir_ / "own_wide.png", downloads / "wide.png");
+        LogCapture capture;
+        EXPECT_EQ(TextureCache::shared().addImage((downloads / "wide.png").string()), nullptr);
+        EXPECT_EQ(TextureCache::shared().addImage("asset.png"), nullptr);
+        EXPECT_EQ(TextureCache::shared().addImage("asset.jpg"), nullptr);
+        const std::vector<std::string> expected = {
+            "TextureCache: image " + (downloads / "wide.png").string() +
+                " of 4097x1 is over 4096x4096, refused and removed",
+            "TextureCache: image " + (dir_ / "asset.png").string() +
+                " of 40x30 is over 32x32, refused",
+            "TextureCache: image " + (dir_ / "asset.jpg").string() +
+                " of 40x30 is over 32x32, refused"};
+        EXPECT_EQ(capture.lines(), expected);
+        EXPECT_FALSE(std::filesystem::exists(downloads / "wide.png"));
+        EXPECT_TRUE(std::filesystem::exists(dir_ / "asset.png"));
+
+        TextureCache::shared().setImageLimit({8192, 40});
+        auto own = TextureCache::shared().addImage("own_wide.png");
+        ASSERT_TRUE(own) << "the limit set is not the network's";
+        auto largest = TextureCache::shared().addImage((downloads / "largest.png").string());
+        ASSERT_TRUE(largest);
+        TextureCache::shared().finishDecoding();
+        EXPECT_EQ(largest->width(), 4096);
+        if (r) {
+            EXPECT_EQ(drawnLeft(*r, largest.get()), Color4B(255, 0, 0, 255));
+        }
+        TextureCache::shared().setImageLimit({32, 32});
+    }
+}
+
+// The decoder itself refuses a picture over its limit.
+TEST_F(TextureCacheTest, DecodingChecksTheHeaderAgainstTheLimit) {
+    writePicture("p.png", 20, 10);
+    const auto bytes = bytesOf("p.png");
+    DecodedImage image;
+    EXPECT_FALSE(decodeImage(bytes, image, PixelOrder::RGBA, {19, 10}));
+    EXPECT_FALSE(decodeImage(bytes, image, PixelOrder::RGBA, {20, 9}));
+    EXPECT_TRUE(image.rgba.empty());
+    ASSERT_TRUE(decodeImage(bytes, image, PixelOrder::RGBA, {20, 10}));
+    EXPECT_EQ(image.width, 20);
 }

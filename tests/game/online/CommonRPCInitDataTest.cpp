@@ -109,7 +109,7 @@ TEST_F(CommonRPCInitData, FullAnswerFillsTheStateAndQueuesPicturesInOrder) {
                                server_.url("/p/") + R"(", "img": "popup.png",
                         "img_text": "New!", "fix_date": 88}]
     })";
-    server_.answer("/p/popup.png", "POPUP");
+    server_.answer("/p/popup.png", pictureBytes("POPUP"));
     ASSERT_EQ(init(answer), true);
 
     EXPECT_EQ(util().popupPeriod, 24);
@@ -148,8 +148,8 @@ TEST_F(CommonRPCInitData, FullAnswerFillsTheStateAndQueuesPicturesInOrder) {
     }
     EXPECT_EQ(pictures, (std::vector<std::string>{"GET /p/yt.png", "GET /p/more.png",
                                                   "GET /p/event.png", "GET /p/popup.png"}));
-    EXPECT_EQ(readFile(writable_ / "event.png"), std::string("E\0V", 3));
-    EXPECT_EQ(readFile(writable_ / "popup.png"), "POPUP");
+    EXPECT_EQ(readFile(writable_ / "event.png"), pictureBytes(std::string("E\0V", 3)));
+    EXPECT_EQ(readFile(writable_ / "popup.png"), pictureBytes("POPUP"));
     for (const char* name : {"yt.png", "more.png", "event.png", "popup.png"}) {
         EXPECT_TRUE(settings().getBoolForKey(name, false)) << name;
     }

@@ -150,7 +150,7 @@ TEST_F(CommonRPCReports, InitAgainstTheDevelopmentServer) {
     })");
     CommonRPC::setRpcServer(server_->baseUrl());
     for (const char* name : {"yt.png", "more.png", "e1.png", "pop.png"}) {
-        writeFile(server_->pictures() / name, std::string("picture ") + name);
+        writeFile(server_->pictures() / name, pictureBytes(std::string("picture ") + name));
     }
     std::optional<bool> result;
     rpc_.startNetwork([&](bool r) { result = r; });
@@ -166,7 +166,7 @@ TEST_F(CommonRPCReports, InitAgainstTheDevelopmentServer) {
     EXPECT_EQ(util.eventList.size(), 1u);
     EXPECT_EQ(util.popupList.size(), 1u);
     for (const char* name : {"yt.png", "more.png", "e1.png", "pop.png"}) {
-        EXPECT_EQ(readFile(writable_ / name), std::string("picture ") + name);
+        EXPECT_EQ(readFile(writable_ / name), pictureBytes(std::string("picture ") + name));
     }
     const auto reports = recorded();
     ASSERT_EQ(reports.size(), 1u);

@@ -46,6 +46,16 @@ using eng::test::closedPort;
 using eng::test::pumpFor;
 using eng::test::pumpUntil;
 
+// What the game takes for a picture of w x h: a PNG signature and header chunk, then `tag`
+// (the pixels do not matter until a picture is drawn).
+inline std::string pictureBytes(const std::string& tag, std::uint32_t w = 2, std::uint32_t h = 2) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const std::uint32_t v : {w, h}) {
+        for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(v >> shift);
+    }
+    return bytes + std::string("\x08\x06\0\0\0", 5) + tag;
+}
+
 // A fresh writable folder, settings store, Util and host bridge for each test.
 class OnlineTest : public ::testing::Test {
   protected:
@@ -262,9 +272,9 @@ class RpcTest : public OnlineTest {
         return nextResult();
     }
     Util& util() { return *Util::getInstance(); }
-    // A picture the server offers, with its URL.
-    std::string picture(const std::string& path, const std::string& bytes = "PNG") {
-        server_.answer(path, bytes);
+    // A picture the server offers (pictureBytes(tag)), with its URL.
+    std::string picture(const std::string& path, const std::string& tag = "PNG") {
+        server_.answer(path, pictureBytes(tag));
         return server_.url(path);
     }
 
