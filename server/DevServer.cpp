@@ -212,7 +212,9 @@ struct DevServer::Impl {
         http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
             eng::log("%s %s %s -> %d (%zu bytes in, %zu out)", req.remote_addr.c_str(),
                      req.method.c_str(), SafeText::logLine(req.path, 512).c_str(), res.status,
-                     req.body.size(), res.body.size());
+                     req.body.size(),
+                     // The static files go through a sized provider, not the body.
+                     res.body.empty() ? res.content_length_ : res.body.size());
         });
         http.set_exception_handler([](const httplib::Request& req, httplib::Response& res,
                                       std::exception_ptr ep) {

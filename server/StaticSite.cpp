@@ -55,7 +55,8 @@ std::string StaticSite::contentTypeOf(const std::filesystem::path& file) {
     return "application/octet-stream";
 }
 
-StaticSite::Answer StaticSite::answer(std::string_view path, std::string_view ifNoneMatch) const {
+StaticSite::Answer StaticSite::answer(std::string_view path, std::string_view ifNoneMatch,
+                                      std::string_view acceptEncoding) const {
     Answer a;
     if (path.empty() || path.front() != '/') return a;
     std::optional<std::filesystem::path> file;
@@ -70,13 +71,19 @@ StaticSite::Answer StaticSite::answer(std::string_view path, std::string_view if
     const auto size = std::filesystem::file_size(*file, ec);
     const auto time = std::filesystem::last_write_time(*file, ec);
     if (ec) return a;
+    a.type = contentTypeOf(*file);
+    const EncodedBodies::Encoding encoding = EncodedBodies::choose(acceptEncoding, a.type);
+    a.encoding = EncodedBodies::name(encoding);
     // Appended piece by piece: GCC 12 warns falsely about a chain of + on a literal.
     a.etag = "\"";
     a.etag += std::to_string(size);
     a.etag += '-';
     a.etag += std::to_string(time.time_since_epoch().count());
+    if (!a.encoding.empty()) {
+        a.etag += '-';
+        a.etag += a.encoding;
+    }
     a.etag += '"';
-    a.type = contentTypeOf(*file);
     if (ifNoneMatch == a.etag) {
         a.status = 304;
         return a;
@@ -86,21 +93,39 @@ StaticSite::Answer StaticSite::answer(std::string_view path, std::string_view if
         a = Answer{};
         return a;
     }
+    if (encoding != EncodedBodies::Encoding::Identity) {
+        a.body = encoded_->get(a.etag, encoding, *body);
+        if (!a.body) {  // sent as it is rather than not at all
+            a.encoding.clear();
+            a.etag.erase(a.etag.rfind('-'));
+            a.etag += '"';
+        }
+    }
+    if (!a.body) a.body = std::make_shared<const std::string>(std::move(*body));
     a.status = 200;
-    a.body = std::move(*body);
     return a;
 }
 
 void StaticSite::mount(httplib::Server& http) const {
     auto site = std::make_shared<StaticSite>(*this);
     auto serve = [site](const httplib::Request& req, httplib::Response& res) {
-        const Answer a = site->answer(req.path, req.get_header_value("If-None-Match"));
+        const Answer a = site->answer(req.path, req.get_header_value("If-None-Match"),
+                                      req.get_header_value("Accept-Encoding"));
         res.status = a.status;
         if (a.status == 404) return;
         res.set_header("ETag", a.etag);
         res.set_header("Cache-Control", "no-cache");
         res.set_header("X-Content-Type-Options", "nosniff");
-        if (a.status == 200) res.set_content(a.body, a.type);
+        res.set_header("Vary", "Accept-Encoding");
+        if (a.status != 200) return;
+        if (!a.encoding.empty()) res.set_header("Content-Encoding", a.encoding);
+        // A sized provider: the library sends it as given and compresses nothing itself.
+        std::shared_ptr<const std::string> body = a.body;
+        res.set_content_provider(
+            body->size(), a.type,
+            [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                return sink.write(body->data() + offset, length);
+            });
     };
     // Registered last: the server's own routes match first.
     http.Get(R"(/.*)", serve);

@@ -53,7 +53,8 @@ struct Stepper {
 
 struct Channels {
     std::uint32_t a, r, g, b;
-    explicit Channels(std::uint32_t p) : a(p >> 24), r((p >> 16) & 255), g((p >> 8) & 255), b(p & 255) {}
+    explicit Channels(std::uint32_t p)
+        : a(p >> 24), r((p >> 16) & 255), g((p >> 8) & 255), b(p & 255) {}
     std::uint32_t pack() const { return a << 24 | r << 16 | g << 8 | b; }
 };
 
@@ -129,8 +130,10 @@ long fillTriangle(Point d0, Point d1, Point d2, Point s0, Point s1, Point s2,
     const i64 minX = std::min({d0.x, d1.x, d2.x}), maxX = std::max({d0.x, d1.x, d2.x});
     const i64 minY = std::min({d0.y, d1.y, d2.y}), maxY = std::max({d0.y, d1.y, d2.y});
     const i64 boxX = minX >> 1, boxY = minY >> 1;
-    const i64 x0 = std::max<i64>(0, boxX), x1 = std::min<i64>(target.width, boxX + ((maxX - minX) >> 1));
-    const i64 y0 = std::max<i64>(0, boxY), y1 = std::min<i64>(target.height, boxY + ((maxY - minY) >> 1));
+    const i64 x0 = std::max<i64>(0, boxX),
+              x1 = std::min<i64>(target.width, boxX + ((maxX - minX) >> 1));
+    const i64 y0 = std::max<i64>(0, boxY),
+              y1 = std::min<i64>(target.height, boxY + ((maxY - minY) >> 1));
     if (x0 >= x1 || y0 >= y1) return 0;
 
     const bool clockwise = area > 0;
