@@ -4,6 +4,7 @@
 #include "CommonRPC.h"
 #include "GameFonts.h"
 #include "ScaleMenuItem.h"
+#include "SoundKinds.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -131,7 +132,7 @@ void AdAppPopup::setUi() {
 }
 
 void AdAppPopup::menuButtonCallback(eng::Ref* sender) {
-    if (Util::getInstance()->soundEnabled)
+    if (SoundKinds::effects())
         eng::AudioEngine::shared().play2d("sound/ui_base_2.mp3", false, 1.0f);
     if (!sender) return;
     eng::RefPtr<AdAppPopup> keepAlive(this);

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <random>
 
+#include "SoundKinds.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -153,7 +154,7 @@ void BlingBling::makeBurst(Size size, bool coloured, float delay) {
 }
 
 void BlingBling::playSnd(const char* path) {
-    if (Util::getInstance()->soundEnabled) AudioEngine::shared().play2d(path, false, 1.0f);
+    if (SoundKinds::effects()) AudioEngine::shared().play2d(path, false, 1.0f);
 }
 
 void BlingBling::setBlingColor(const Color3B& colour) {

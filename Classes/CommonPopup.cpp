@@ -7,6 +7,7 @@
 #include "OfflinePlay.h"
 #include "ScaleMenuItem.h"
 #include "SettingsKeys.h"
+#include "SoundKinds.h"
 #include "Util.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/ColorLayer.h"
@@ -167,7 +168,7 @@ void CommonPopup::build(const Look& look) {
 }
 
 void CommonPopup::callbackMenuButtons(eng::Ref* sender) {
-    if (Util::getInstance()->soundEnabled)
+    if (SoundKinds::effects())
         eng::AudioEngine::shared().play2d("sound/ui_base_2.mp3", false, 1.0f);
     if (!sender || static_cast<eng::Node*>(sender)->getTag() != kButtonTag) return;
     // The callback may end the app or take the popup away; keep it until this returns.

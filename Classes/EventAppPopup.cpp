@@ -4,6 +4,7 @@
 #include "CommonPopup.h"
 #include "CommonRPC.h"
 #include "SettingsKeys.h"
+#include "SoundKinds.h"
 #include "Util.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/StringFormat.h"
@@ -64,7 +65,7 @@ void EventAppPopup::sleepFirstEvent() {
 }
 
 void EventAppPopup::menuButtonCallback(eng::Ref* sender) {
-    if (Util::getInstance()->soundEnabled)
+    if (SoundKinds::effects())
         eng::AudioEngine::shared().play2d("sound/ui_base_2.mp3", false, 1.0f);
     if (!sender) return;
     eng::RefPtr<EventAppPopup> keepAlive(this);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "SoundKinds.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -180,8 +181,13 @@ RefPtr<SkeletonNode> GameBus::makeSkeleton(const std::string& base, float scale)
 }
 
 int GameBus::playSound(const std::string& path, bool loop) {
-    if (!util().soundEnabled) return AudioEngine::kInvalidId;
+    if (!SoundKinds::effects()) return AudioEngine::kInvalidId;
     return AudioEngine::shared().play2d(path, loop, 1.0f);
+}
+
+int GameBus::playVoice(const std::string& path) {
+    if (!SoundKinds::voices()) return AudioEngine::kInvalidId;
+    return AudioEngine::shared().play2d(path, false, 1.0f);
 }
 
 void GameBus::setTimeScale(float scale) {

@@ -216,7 +216,10 @@ class GameBus : public GameScene {
     bool onRoadTouchBegan(eng::Vec2 p);
     bool onCabinTouchBegan(eng::Vec2 p);
     void addSparkle(eng::Node* on, eng::Size size, float scale, eng::Node* parent, int z);
+    // An effect (playSound) or a voice (playVoice), each only while its kind may sound;
+    // the id, or AudioEngine::kInvalidId.
     int playSound(const std::string& path, bool loop = false);
+    int playVoice(const std::string& path);
     void setTimeScale(float scale);
     float timeScale() const;
 

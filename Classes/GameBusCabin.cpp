@@ -128,5 +128,5 @@ int GameBus::playCallerVoice(int number) {
     const std::string path =
         guestSet() ? eng::format("sound/eff_common_game2_%d.mp3", number)
                    : eng::format("%ssound/snd_2_%d.mp3", resourceFolder.c_str(), number);
-    return playSound(path);
+    return playVoice(path);
 }

@@ -49,7 +49,7 @@ void GameBus::playGreeting() {
                                                            "%snarr_game1_nelu_%d.mp3"};
     const std::string path = eng::format(kGreetings[static_cast<std::size_t>(busIndex())],
                                          narrationFolder().c_str(), std::rand() % 3 + 1);
-    soundIds.push_back(playSound(path));
+    soundIds.push_back(playVoice(path));
 }
 
 std::string GameBus::cardName(SkeletonNode* passenger) const {

@@ -6,6 +6,7 @@
 
 #include "MyMenuItem.h"
 #include "SettingsKeys.h"
+#include "SoundKinds.h"
 #include "TextTable.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
@@ -172,7 +173,7 @@ bool GameScene::init() {
 // --- opening -------------------------------------------------------------------------------
 
 void GameScene::initOpeningScene(eng::Node*) {
-    music().playBackgroundMusic("sound/intro_job.mp3", true);
+    startMusic("sound/intro_job.mp3");
     runAction(eng::Sequence::create(
         {eng::DelayTime::create(2), eng::CallFunc::create([this] { startNarration(); })}));
     homeMenu->setEnabled(false);
@@ -256,7 +257,7 @@ void GameScene::menuStartCallback(eng::Ref* sender) {
 
 void GameScene::startGame(eng::Node* node) {
     if (isEnding) return;
-    music().playBackgroundMusic("sound/play_job.mp3", true);
+    startMusic("sound/play_job.mp3");
     if (util().soundEnabled) music().setBackgroundMusicVolume(1.0f);
     openingNarrationPending = false;
     homeMenu->setEnabled(true);
@@ -281,12 +282,20 @@ void GameScene::startNarration() {
     const std::string path =
         eng::format("%s%s", narrationFolder().c_str(),
                     eng::format("narr_op_%s.mp3", busName(util().selectedBus)).c_str());
-    if (util().soundEnabled) audio().play2d(path, false, 1.0f);
+    if (SoundKinds::voices()) audio().play2d(path, false, 1.0f);
 }
 
 void GameScene::playNarration(const std::string& path) {
-    soundIds.push_back(util().soundEnabled ? audio().play2d(path, false, 1.0f)
-                                           : eng::AudioEngine::kInvalidId);
+    soundIds.push_back(SoundKinds::voices() ? audio().play2d(path, false, 1.0f)
+                                            : eng::AudioEngine::kInvalidId);
+}
+
+void GameScene::startMusic(const char* path) {
+    // With music turned off nothing may keep playing from before either.
+    if (SoundKinds::music())
+        music().playBackgroundMusic(path, true);
+    else
+        music().stopBackgroundMusic();
 }
 
 void GameScene::stopEffect() {

@@ -138,6 +138,8 @@ class GameScene : public eng::Layer, public ToastBoxDelegate {
     // GameSceneCards.cpp, GameSceneEnding.cpp, GameScenePause.cpp).
     static eng::AudioEngine& audio();
     static eng::MusicEngine& music();
+    // A looping background tune, when the grown-ups have left music on.
+    static void startMusic(const char* path);
     static eng::RefPtr<eng::Label> makeCaption(const std::string& text);
     static eng::RefPtr<eng::Sprite> makeTurningLight(eng::Vec2 position);
     static const char* busName(int bus);  // the bus character's name in sound files

@@ -2,6 +2,7 @@
 // and the replay of a card of the ending row.
 #include "GameScene.h"
 
+#include "SoundKinds.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -16,10 +17,9 @@ void GameScene::showGetItemPopup(eng::RefPtr<eng::SpriteFrame> frame, int id) {
     const float popupScale = cardScales(cardScaleIndex).popup;
     if (sound) music().setBackgroundMusicVolume(0.5f);
     if (id >= 0) {
-        if (sound) {
+        if (SoundKinds::voices())
             audio().play2d(eng::format("%scard_%d.mp3", resourceFolder.c_str(), id), false, 1.0f);
-            audio().play2d("sound/game_base_3.mp3", false, 1.0f);
-        }
+        if (SoundKinds::effects()) audio().play2d("sound/game_base_3.mp3", false, 1.0f);
         auto popup = eng::Layer::create();
         addChild(popup, 100);
         auto light = makeTurningLight({visibleSize.width / 2, visibleSize.height / 2});
@@ -37,7 +37,7 @@ void GameScene::showGetItemPopup(eng::RefPtr<eng::SpriteFrame> frame, int id) {
         return;
     }
     if (!replayCard) return;
-    if (sound) audio().play2d("sound/ui_base_4.mp3", false, 1.0f);
+    if (SoundKinds::effects()) audio().play2d("sound/ui_base_4.mp3", false, 1.0f);
     replayCard->stopAllActions();
     replayCard->setSpriteFrame(std::move(frame));
     replayCard->setScale(0);

@@ -2,6 +2,7 @@
 #include "GameScene.h"
 
 #include "PressedLook.h"
+#include "SoundKinds.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -18,7 +19,7 @@
 
 void GameScene::initEndingScene() {
     stopEffect();
-    music().playBackgroundMusic("sound/end_job.mp3", true);
+    startMusic("sound/end_job.mp3");
     runAction(eng::Sequence::create(
         {eng::DelayTime::create(1.5f), eng::CallFunc::create([this] { endingNarration(); })}));
     openingNarrationPending = true;
@@ -100,8 +101,8 @@ void GameScene::endingNarration() {
     const std::string path =
         eng::format("%s%s", narrationFolder().c_str(),
                     eng::format("narr_ed_%s.mp3", busName(util().selectedBus)).c_str());
-    soundIds.push_back(util().soundEnabled ? audio().play2d(path, false, 1.0f)
-                                           : eng::AudioEngine::kInvalidId);
+    soundIds.push_back(SoundKinds::voices() ? audio().play2d(path, false, 1.0f)
+                                            : eng::AudioEngine::kInvalidId);
 }
 
 void GameScene::menuRestartEnableCallback(eng::Node* item) {
@@ -112,7 +113,7 @@ void GameScene::menuReStartCallback(eng::Ref* sender) {
     if (isExitAsked) return;
     stopAllActions();
     stopEffect();
-    if (util().soundEnabled) audio().play2d("sound/game_base_5.mp3", false, 1.0f);
+    if (SoundKinds::effects()) audio().play2d("sound/game_base_5.mp3", false, 1.0f);
     if (replayCard) replayCard->stopAllActions();
     if (eng::Layer* layer = replayLayer()) layer->setVisible(false);
 

@@ -2,6 +2,7 @@
 #include "GameScene.h"
 
 #include "SelectCharacterScene.h"
+#include "SoundKinds.h"
 #include "ToastBox.h"
 #include "Util.h"
 #include "engine/audio/AudioEngine.h"
@@ -33,7 +34,7 @@ void GameScene::setLeaveSceneFactory(SceneFactory factory) {
 
 void GameScene::menuStopCallback(eng::Ref*) {
     if (isPaused) return;
-    if (util().soundEnabled) audio().play2d("sound/ui_base_1.mp3", false, 1.0f);
+    if (SoundKinds::effects()) audio().play2d("sound/ui_base_1.mp3", false, 1.0f);
     isPaused = true;
     homeMenu->setEnabled(false);
     auto box = eng::make<ToastBox>(ToastBox::ShownCallback([this](bool) {
@@ -50,7 +51,7 @@ void GameScene::menuStopCallback(eng::Ref*) {
 }
 
 void GameScene::menuResumeCallback(eng::Ref*) {
-    if (util().soundEnabled) audio().play2d("sound/ui_base_2.mp3", false, 1.0f);
+    if (SoundKinds::effects()) audio().play2d("sound/ui_base_2.mp3", false, 1.0f);
     isPaused = false;
     music().resumeAllEffects();
     music().resumeBackgroundMusic();
@@ -63,7 +64,7 @@ void GameScene::menuResumeCallback(eng::Ref*) {
 void GameScene::menuConfirmExitCallback(eng::Ref*) {
     if (isExitAsked) return;
     isExitAsked = true;
-    if (util().soundEnabled) audio().play2d("sound/ui_base_2.mp3", false, 1.0f);
+    if (SoundKinds::effects()) audio().play2d("sound/ui_base_2.mp3", false, 1.0f);
     auto box = eng::make<ToastBox>(text("ask_exit"), text("no"), text("yes"), true);
     box->delegate = this;
     addChild(box, 100);

@@ -3,6 +3,7 @@
 #include "MainScene.h"
 #include "PrivacyPopupScene.h"
 #include "SettingsKeys.h"
+#include "SoundKinds.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -43,7 +44,7 @@ bool LogoScene::init() {
     runAction(eng::Sequence::create({
         eng::DelayTime::create(1.5f),
         eng::CallFunc::create([korean] {
-            if (!Util::getInstance()->soundEnabled) return;
+            if (!Util::getInstance()->soundEnabled || !SoundKinds::music()) return;
             eng::AudioEngine::shared().play2d(korean == 1 ? "brumo.mp3" : "brumo_en.mp3", false,
                                               1.0f);
         }),

@@ -7,12 +7,15 @@
 #include "CommonPopup.h"
 #include "CommonRPC.h"
 #include "EventAppPopup.h"
+#include "GrownUpsPopup.h"
 #include "MyMenuItem.h"
 #include "OfflinePlay.h"
 #include "OptionPopup.h"
+#include "ParentalGate.h"
 #include "ScaleMenuItem.h"
 #include "SelectCharacterScene.h"
 #include "SettingsKeys.h"
+#include "SoundKinds.h"
 #include "TextTable.h"
 #include "ToastBox.h"
 #include "Util.h"
@@ -50,12 +53,8 @@ bool koreanOn() {
     return eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
 }
 
-bool soundOn() {
-    return Util::getInstance()->soundEnabled;
-}
-
-void playOnce(const std::string& path) {
-    if (soundOn()) eng::AudioEngine::shared().play2d(path, false, 1.0f);
+void playEffect(const std::string& path) {
+    if (SoundKinds::effects()) eng::AudioEngine::shared().play2d(path, false, 1.0f);
 }
 
 eng::RefPtr<eng::Scene> makeSelectionScene() {
@@ -133,8 +132,8 @@ bool MainScene::init() {
     animation->setDelayPerUnit(0.2f);
     eng::AnimationCache::shared().addAnimation(animation, "load_anim");
 
-    // Whatever the sound switch says.
-    eng::MusicEngine::shared().playBackgroundMusic("back.mp3", true);
+    // Whatever the sound switch says; the grown-ups may have turned music off.
+    if (SoundKinds::music()) eng::MusicEngine::shared().playBackgroundMusic("back.mp3", true);
 
     auto background = eng::Layer::create();
     backgroundLayer = background.get();
@@ -172,9 +171,9 @@ void MainScene::makeBg() {
     start->setName("start");
     headerMenu->addChild(start, 3);
 
-    soundIds.push_back(
-        soundOn() ? eng::AudioEngine::shared().play2d("sound/eff_common_main_bus.mp3", true, 1.0f)
-                  : -1);
+    soundIds.push_back(SoundKinds::effects() ? eng::AudioEngine::shared().play2d(
+                                                   "sound/eff_common_main_bus.mp3", true, 1.0f)
+                                             : -1);
     playCharacterSound();
     requestInfo();
 }
@@ -187,8 +186,9 @@ void MainScene::playCharacterSound() {
                                                    "sound/eff_common_main_bimo_2.mp3",
                                                    "sound/eff_common_main_bimo_3.mp3"};
              const int r = std::rand();
-             soundIds.push_back(
-                 soundOn() ? eng::AudioEngine::shared().play2d(kVoices[r % 3], false, 1.0f) : -1);
+             soundIds.push_back(SoundKinds::voices()
+                                    ? eng::AudioEngine::shared().play2d(kVoices[r % 3], false, 1.0f)
+                                    : -1);
              playCharacterSound();
          })}));
 }
@@ -202,9 +202,10 @@ void MainScene::game_call(eng::Ref*) {
 }
 
 void MainScene::start_game() {
-    playOnce("sound/ui_base_4.mp3");
+    playEffect("sound/ui_base_4.mp3");
     const std::string& title = Util::getInstance()->gameInfo.titleSound;
-    if (!title.empty()) playOnce(title + (koreanOn() ? ".mp3" : "_en.mp3"));
+    if (!title.empty() && SoundKinds::voices())
+        eng::AudioEngine::shared().play2d(title + (koreanOn() ? ".mp3" : "_en.mp3"), false, 1.0f);
     stopAllActions();
     for (int id : soundIds) {
         if (id < 0) continue;
@@ -354,7 +355,7 @@ void MainScene::setHeader() {
 
 void MainScene::callbackHeaderButtons(eng::Ref* sender) {
     if (!sender || starting) return;
-    playOnce("sound/ui_base_2.mp3");
+    playEffect("sound/ui_base_2.mp3");
     Util* util = Util::getInstance();
     switch (static_cast<eng::Node*>(sender)->getTag()) {
         case kMoreAppsTag:
@@ -385,6 +386,30 @@ void MainScene::onOptionChosen(int index) {
         changeLanguage();
     else if (index == OptionPopup::kPrivacyEntry)
         showWebView();
+    else if (index == OptionPopup::kGrownUpsEntry) {
+        std::weak_ptr<char> alive = alive_;
+        ParentalGate::ask([this, alive] {
+            if (!alive.expired()) showGrownUps();
+        });
+    }
+}
+
+void MainScene::showGrownUps() {
+    if (getChildByTag(kGrownUpsTag)) return;
+    auto popup = eng::make<GrownUpsPopup>([this](const std::string& key) { return text(key); },
+                                          [this](int what) { onGrownUpsChanged(what); });
+    popup->setTag(kGrownUpsTag);
+    placeAtOrigin(popup);
+    addChild(popup, 180);
+}
+
+void MainScene::onGrownUpsChanged(int what) {
+    if (what != GrownUpsPopup::kMusic) return;
+    // The menu's own tune follows at once; every other sound from its next start.
+    if (SoundKinds::music())
+        eng::MusicEngine::shared().playBackgroundMusic("back.mp3", true);
+    else
+        eng::MusicEngine::shared().stopBackgroundMusic();
 }
 
 // --- server-driven popups ---
@@ -416,7 +441,7 @@ void MainScene::showAppAdPoUp() {
 
 void MainScene::changeLanguage() {
     if (starting) return;
-    playOnce("sound/ui_base_1.mp3");
+    playEffect("sound/ui_base_1.mp3");
     auto box = eng::make<ToastBox>(
         [this](ToastBox*, int index) {
             if (index == 1) language_call(nullptr);
@@ -460,7 +485,7 @@ void MainScene::onKeyReleased(eng::KeyCode key, eng::Event*) {
         showEventPopUp();
         return;
     }
-    for (int tag : {kAdPopupTag, kOptionTag, kQuestionTag, kFinishTag}) {
+    for (int tag : {kAdPopupTag, kGrownUpsTag, kOptionTag, kQuestionTag, kFinishTag}) {
         if (eng::Node* popup = getChildByTag(tag)) {
             removeChild(popup, true);
             return;

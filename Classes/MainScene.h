@@ -1,9 +1,9 @@
 // The main menu: the bus picture and skeleton, the engine loop and a voice every 4 s, the
 // start bar, the init-data request behind a loading cover and what its answer leads to
 // (notices, the update question, or the header and the due promotion popups; with no usable
-// answer, play on without them where OfflinePlay allows), the language
-// switch, the privacy page and the back key. Quitting flushes the settings and asks the
-// scene manager to end the app. Depends on engine/, Util, CommonRPC, the popups and
+// answer, play on without them where OfflinePlay allows), the language switch, the privacy
+// page, the grown-ups' settings behind the gate and the back key. Quitting flushes the
+// settings and asks the scene manager to end the app. Depends on engine/, Util, CommonRPC, the popups and
 // widgets. Main thread only.
 #pragma once
 
@@ -33,6 +33,7 @@ class MainScene : public eng::Layer {
     static constexpr int kAdPopupTag = 103;
     static constexpr int kFinishTag = 104;
     static constexpr int kEventPopupTag = 105;
+    static constexpr int kGrownUpsTag = 106;
     static constexpr int kNetworkErrorTag = 190;
     // Header buttons in headerMenu.
     static constexpr int kMoreAppsTag = 0;
@@ -98,6 +99,9 @@ class MainScene : public eng::Layer {
     void onOptionChosen(int index);
     void playOffline();
     void addSetupButton();
+    // Behind the grown-ups' gate.
+    void showGrownUps();
+    void onGrownUpsChanged(int what);
     // The one way out of the game: settings made durable, then the scene manager's end.
     static void quitApp();
 

@@ -6,6 +6,7 @@
 #include "GameFonts.h"
 #include "ScaleMenuItem.h"
 #include "SettingsKeys.h"
+#include "SoundKinds.h"
 #include "Util.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/ColorLayer.h"
@@ -32,8 +33,9 @@ Layout layoutOf(OptionPopup::E_CATEGORY variant) {
             return {"popup_back_4.png", {146, 351}, {-1, -1}};
         case OptionPopup::FIVE:
             return {"popup_back_5.png",
-                    {133, 535},
-                    {OptionPopup::kLanguageEntry, OptionPopup::kPrivacyEntry}};
+                    {133, 334, 535},
+                    {OptionPopup::kLanguageEntry, OptionPopup::kGrownUpsEntry,
+                     OptionPopup::kPrivacyEntry}};
         case OptionPopup::SIX:
             return {"popup_back_6.png", {137, 340, 537, 737}, {-1, -1, -1, -1}};
     }
@@ -96,6 +98,9 @@ void OptionPopup::addEntry(int index, float x) {
         // The icon names the language the switch leads to.
         icon = korean ? "icon_setup_language_en.png" : "icon_setup_language_kr.png";
         text = korean ? "언어" : "Language";
+    } else if (index == kGrownUpsEntry) {
+        icon = "icon_setup_grownup.png";
+        text = korean ? "보호자" : "For grown-ups";
     } else {
         icon = "icon_setup_privacy.png";
         text = korean ? "개인정보방침" : "Privacy Policy";
@@ -126,7 +131,7 @@ void OptionPopup::addEntry(int index, float x) {
 
 void OptionPopup::callbackMenuButtons(eng::Ref* sender) {
     if (!sender) return;
-    if (Util::getInstance()->soundEnabled)
+    if (SoundKinds::effects())
         eng::AudioEngine::shared().play2d("sound/ui_base_2.mp3", false, 1.0f);
     // The opener's answer may take the popup away; keep it until this returns.
     eng::RefPtr<OptionPopup> keepAlive(this);
@@ -138,9 +143,12 @@ void OptionPopup::callbackMenuButtons(eng::Ref* sender) {
             if (callback_) callback_(kPrivacyEntry);
             break;
         case kLanguageEntry:
-            if (callback_) callback_(kLanguageEntry);
+        case kGrownUpsEntry: {
+            const int entry = static_cast<eng::Node*>(sender)->getTag();
+            if (callback_) callback_(entry);
             removeFromParentAndCleanup(true);
             break;
+        }
         default:
             break;
     }

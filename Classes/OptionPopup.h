@@ -1,8 +1,9 @@
 // The settings panel of the main menu: a dimmed, touch-blocking window with a panel
 // picture, a close button and a row of entries (an icon above a labelled button). An entry
 // reports its index to the opener; the language entry then closes the panel, the privacy
-// entry leaves it open. Depends on engine/scene, engine/audio, engine/store, ScaleMenuItem,
-// CommonPopup (the blocking layer), Util. Main thread only.
+// entry leaves it open; the grown-ups' entry between them closes it. Depends on engine/scene,
+// engine/audio, engine/store, ScaleMenuItem, CommonPopup (the blocking layer), Util. Main thread
+// only.
 #pragma once
 
 #include <functional>
@@ -24,6 +25,8 @@ class OptionPopup : public eng::Layer {
     static constexpr int kPanelTag = 1;
     static constexpr int kLanguageEntry = 0;
     static constexpr int kPrivacyEntry = 2;
+    // Between the two: the grown-ups' settings (the opener asks the gate first); closes.
+    static constexpr int kGrownUpsEntry = 3;
 
     // Built complete and shown at once; the opener sets tag 100, places it at (0, 0) with
     // anchor (0, 0), adds it to its scene and keeps no reference. `callback` must be set.

@@ -5,6 +5,7 @@
 #include "GameFonts.h"
 #include "MainScene.h"
 #include "SettingsKeys.h"
+#include "SoundKinds.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -172,7 +173,7 @@ eng::MenuItemSprite* PrivacyPopupScene::acceptButton() const {
 }
 
 void PrivacyPopupScene::menuButtonCallbacks(eng::Ref* sender) {
-    if (Util::getInstance()->soundEnabled)
+    if (SoundKinds::effects())
         eng::AudioEngine::shared().play2d("sound/ui_base_2.mp3", false, 1.0f);
     auto* item = dynamic_cast<eng::Node*>(sender);
     switch (item ? item->getTag() : eng::Node::kInvalidTag) {

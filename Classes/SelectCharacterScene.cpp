@@ -8,6 +8,7 @@
 #include "MainScene.h"
 #include "MyMenuItem.h"
 #include "SettingsKeys.h"
+#include "SoundKinds.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -51,9 +52,9 @@ eng::AudioEngine& audio() {
     return eng::AudioEngine::shared();
 }
 
-// A voice or narration: started only with the sound switch on; -1 otherwise.
+// A voice or narration: started only while voices may sound; -1 otherwise.
 int playEffect(const std::string& path) {
-    return util().soundEnabled ? audio().play2d(path, false, 1.0f) : -1;
+    return SoundKinds::voices() ? audio().play2d(path, false, 1.0f) : -1;
 }
 
 // The same draw the selection has always made: reseeded with the current second.
@@ -126,7 +127,7 @@ void SelectCharacterScene::makeBG() {
     home->setTag(kHomeTag);
     menu->addChild(home, 4);
 
-    bgmId = audio().play2d("sound/bgm_choice.mp3", true, 1.0f);
+    bgmId = SoundKinds::music() ? audio().play2d("sound/bgm_choice.mp3", true, 1.0f) : -1;
 
     auto narration = eng::Sequence::create({
         eng::DelayTime::create(3.0f),
@@ -228,7 +229,7 @@ void SelectCharacterScene::deleteAllEffect() {
 }
 
 void SelectCharacterScene::menuButtonCallback(eng::Ref* sender) {
-    if (util().soundEnabled) audio().play2d("sound/ui_base_1.mp3", false, 1.0f);
+    if (SoundKinds::effects()) audio().play2d("sound/ui_base_1.mp3", false, 1.0f);
     auto* item = dynamic_cast<eng::Node*>(sender);
     if (isTouchEnabled && item && item->getTag() == kHomeTag) goHome();
 }

@@ -36,10 +36,30 @@ inline constexpr const char* kParentalGate = "parental_gate";
 // leads on to the menu and the child plays (OfflinePlay); false: the notice ends the app.
 inline constexpr const char* kOfflinePlay = "offline_play";
 
+// The grown-ups' panel (GrownUpsPopup). bool, default true each: music (the background
+// tunes), voices (narrations, spoken card names, the buses' and passengers' voices) and
+// effects (buttons, horn, engine, weather, toys). Read where each sound starts, under the
+// sound switch kIsBackSound, which still silences every voice and effect.
+inline constexpr const char* kMusicOn = "music_on";
+inline constexpr const char* kVoicesOn = "voices_on";
+inline constexpr const char* kEffectsOn = "effects_on";
+// int, default 0: rides a day before the ending leads to the sleeping bus (RideLimit): 0
+// off, else 1, 2, 3 or 5.
+inline constexpr const char* kRideLimit = "ride_limit";
+// int, default 0: rides ended on the day kRidesDay ("YYYY-MM-DD", local time).
+inline constexpr const char* kRidesToday = "rides_today";
+inline constexpr const char* kRidesDay = "rides_day";
+// int, default 0: cards kept in the card album (CardAlbum); entry i is albumCard(i).
+inline constexpr const char* kAlbumSize = "album_size";
+
 // double, default 0: the server time (ms) before which the event popup of one event (its
 // table key and fixed date) stays away.
 inline std::string eventWakeTime(const std::string& tblKey, double fixDate) {
     return eng::format("event_%s_%f", tblKey.c_str(), fixDate);
+}
+// string: card i of the album, oldest first, as "bus|card picture|YYYY-MM-DD".
+inline std::string albumCard(int index) {
+    return eng::format("album_%d", index);
 }
 // bool, true once the picture of that file name has been downloaded: the key is the
 // picture's file name itself (Util::getImageName).

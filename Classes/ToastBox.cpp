@@ -4,6 +4,7 @@
 
 #include "GameFonts.h"
 #include "MyMenuItem.h"
+#include "SoundKinds.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -159,7 +160,8 @@ void ToastBox::menuButtonCallback(eng::Ref* item) {
     // The owner's answer may take the box out of the scene (and so release it).
     eng::RefPtr<ToastBox> keepAlive(this);
     Util* util = Util::getInstance();
-    if (util->soundEnabled) eng::AudioEngine::shared().play2d("sound/ui_base_2.mp3", false, 1.0f);
+    if (SoundKinds::effects())
+        eng::AudioEngine::shared().play2d("sound/ui_base_2.mp3", false, 1.0f);
     if (util->openToastBox == this) util->openToastBox = nullptr;
     const int index = static_cast<eng::Node*>(item)->getTag();
     if (buttonCallback_)

@@ -47,7 +47,10 @@ def expected_paths():
     opt = "common/img/popup/option/"
     p += [opt + f for f in ("popup_back_4.png", "popup_back_5.png", "popup_back_6.png", "button_close.png",
                             "button.png", "icon_setup_language_en.png", "icon_setup_language_kr.png",
-                            "icon_setup_privacy.png")]
+                            "icon_setup_privacy.png", "icon_setup_grownup.png")]
+    grown = "common/img/popup/grownup/"
+    p += [grown + f for f in ("panel.png", "toggle_on.png", "toggle_off.png", "icon_music.png", "icon_voices.png",
+                              "icon_effects.png", "choice.png", "choice_on.png", "button_reset.png")]
     for d, icon in (("network/", "icon_wifi.png"), ("maintenance/", "icon_maintenance.png")):
         p += ["common/img/popup/" + d + f for f in ("popup_back_3.png", icon, "button.png")]
     p += ["common/img/popup/adpopup/button_close.png", "common/img/popup/adpopup/button.png"]

@@ -1,5 +1,5 @@
 """common/: the label font and the popups' panels, buttons and icons."""
-from gen import covers, emit, gate, ui
+from gen import covers, emit, gate, grownups, ui
 from gen.canvas import Canvas
 from gen.job import Job
 
@@ -51,6 +51,7 @@ def jobs():
         Job("common/adpopup_button", emit.image, ([P + "adpopup/button.png"], ui.button, 160, 62)),
     ]
     out += gate.jobs(Job, emit)
+    out += grownups.jobs(Job, emit)
     for suffix in ("", "_en"):
         out += [
             Job("common/privacy_popup" + suffix, emit.image, ([P + "privacy/popup%s.png" % suffix], privacy_panel)),

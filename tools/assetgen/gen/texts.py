@@ -10,9 +10,19 @@ from .palette import BUSES
 
 # The answers lead with a shape, O for yes and X for no, as well as their colour on the box.
 ANSWERS = {"kr": {"no": "× 아니요", "yes": "○ 네"}, "en": {"no": "× No", "yes": "○ Yes"}}
+# The grown-ups' settings: the only screen of the menu with words about the game itself.
+GROWNUPS = {
+    "kr": {"grownups_title": "보호자 설정", "grownups_music": "음악", "grownups_voices": "목소리",
+           "grownups_effects": "효과음", "grownups_limit": "하루에 탈 수 있는 횟수", "grownups_off": "끔",
+           "grownups_today": "오늘 탄 횟수: %d", "grownups_reset": "다시 세기"},
+    "en": {"grownups_title": "For grown-ups", "grownups_music": "Music", "grownups_voices": "Voices",
+           "grownups_effects": "Effects", "grownups_limit": "Rides a day", "grownups_off": "Off",
+           "grownups_today": "Rides today: %d", "grownups_reset": "Count again"},
+}
 THEME = {
-    "kr": {"finish": "벌써 그만할까요?", "lang_change": "English로 바꿀까요?", **ANSWERS["kr"]},
-    "en": {"finish": "Do you want to stop playing?", "lang_change": "Change the language to 한국어?", **ANSWERS["en"]},
+    "kr": {"finish": "벌써 그만할까요?", "lang_change": "English로 바꿀까요?", **ANSWERS["kr"], **GROWNUPS["kr"]},
+    "en": {"finish": "Do you want to stop playing?", "lang_change": "Change the language to 한국어?", **ANSWERS["en"],
+           **GROWNUPS["en"]},
 }
 GAME = {
     "kr": {"ask_exit": "버스 놀이를 그만할까요?", "finish": "끝", **ANSWERS["kr"]},
