@@ -26,9 +26,10 @@ struct Kind {
     const char* icon;
     const char* word;  // text table key
 };
-constexpr std::array<Kind, 3> kKinds{{{SettingsKeys::kMusicOn, "icon_music.png", "grownups_music"},
-                                      {SettingsKeys::kVoicesOn, "icon_voices.png", "grownups_voices"},
-                                      {SettingsKeys::kEffectsOn, "icon_effects.png", "grownups_effects"}}};
+constexpr std::array<Kind, 3> kKinds{
+    {{SettingsKeys::kMusicOn, "icon_music.png", "grownups_music"},
+     {SettingsKeys::kVoicesOn, "icon_voices.png", "grownups_voices"},
+     {SettingsKeys::kEffectsOn, "icon_effects.png", "grownups_effects"}}};
 
 std::string picture(const char* file) {
     return std::string(kFolder) + file;
@@ -124,8 +125,9 @@ void GrownUpsPopup::addKind(int kind, float x) {
 }
 
 void GrownUpsPopup::addLimitChoice(int limit, float x) {
-    auto item = eng::ImageMenuItem::create(picture("choice.png"), picture("choice.png"),
-                                           [this, limit](eng::Ref*) { choose(kLimitTagBase + limit); });
+    auto item =
+        eng::ImageMenuItem::create(picture("choice.png"), picture("choice.png"),
+                                   [this, limit](eng::Ref*) { choose(kLimitTagBase + limit); });
     item->setAnchorPoint({0.5f, 0.5f});
     item->setPosition(x, 125);
     item->setTag(kLimitTagBase + limit);
@@ -139,7 +141,8 @@ void GrownUpsPopup::addLimitChoice(int limit, float x) {
 }
 
 void GrownUpsPopup::choose(int tag) {
-    if (SoundKinds::effects()) eng::AudioEngine::shared().play2d("sound/ui_base_2.mp3", false, 1.0f);
+    if (SoundKinds::effects())
+        eng::AudioEngine::shared().play2d("sound/ui_base_2.mp3", false, 1.0f);
     // The opener's answer may take the popup away; keep it until this returns.
     eng::RefPtr<GrownUpsPopup> keepAlive(this);
     auto& store = eng::SettingsStore::shared();

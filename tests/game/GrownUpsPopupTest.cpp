@@ -59,9 +59,9 @@ TEST_F(GrownUps, OpenOnlyOnceTheGateIsAnsweredWithWordsInTheMenusLanguage) {
         const char* limit;
         const char* today;
     };
-    for (const Case c : {Case{true, "보호자", "보호자 설정", "하루에 탈 수 있는 횟수", "오늘 탄 횟수: 0"},
-                         Case{false, "For grown-ups", "For grown-ups", "Rides a day",
-                              "Rides today: 0"}}) {
+    for (const Case c :
+         {Case{true, "보호자", "보호자 설정", "하루에 탈 수 있는 횟수", "오늘 탄 횟수: 0"},
+          Case{false, "For grown-ups", "For grown-ups", "Rides a day", "Rides today: 0"}}) {
         SCOPED_TRACE(c.korean);
         setKorean(c.korean);
         MainScene* menu = openMenu();
@@ -80,7 +80,8 @@ TEST_F(GrownUps, OpenOnlyOnceTheGateIsAnsweredWithWordsInTheMenusLanguage) {
         harness.advance(11);  // past any wait the gate asks for after a wrong pick
         GrownUpsPopup* panel = openPanel(menu, GateEnd::Answered);
         ASSERT_NE(panel, nullptr);
-        for (const char* text : {c.title, c.limit, c.today}) EXPECT_TRUE(hasLabel(panel, text)) << text;
+        for (const char* text : {c.title, c.limit, c.today})
+            EXPECT_TRUE(hasLabel(panel, text)) << text;
         // The back key closes it as it closes the other popups.
         harness.pressBack();
         harness.step();
@@ -114,8 +115,9 @@ TEST_F(GrownUps, EachKindTurnsOffOnlyItsOwnSoundsAndTheSoundSwitchStillSilencesA
         EXPECT_EQ(backend->musicState() == eng::PlaybackState::Playing, c.tune);
         EXPECT_EQ(timesPlayed("sound/eff_common_main_bus.mp3") == 1, c.loop);
         int voices = 0;
-        for (const char* v : {"sound/eff_common_main_bimo_1.mp3", "sound/eff_common_main_bimo_2.mp3",
-                              "sound/eff_common_main_bimo_3.mp3"})
+        for (const char* v :
+             {"sound/eff_common_main_bimo_1.mp3", "sound/eff_common_main_bimo_2.mp3",
+              "sound/eff_common_main_bimo_3.mp3"})
             voices += timesPlayed(v);
         EXPECT_EQ(voices == 1, c.voice);
     }

@@ -5,7 +5,10 @@
 
 #include "AdAppPopup.h"
 #include "CommonPopup.h"
+#include "GrownUpsPopup.h"
 #include "MainSceneTest.h"
+#include "OptionPopup.h"
+#include "ParentalGate.h"
 #include "ToastBox.h"
 #include "engine/media/TextureCache.h"
 #include "engine/render/SdlRenderer.h"
@@ -83,6 +86,32 @@ TEST_F(MainMenuScreens, MenuSettingsAndQuestionsInBothLanguages) {
         harness.pressBack();
         harness.step();
     }
+}
+
+TEST_F(MainMenuScreens, GrownUpsSettingsInBothLanguages) {
+    ParentalGate::setSwitchedOff(true);  // the gate has pictures of its own
+    for (bool korean : {false, true}) {
+        const std::string lang = korean ? "_ko" : "_en";
+        setKorean(korean);
+        MainScene* menu = openMenu();
+        ASSERT_NE(menu, nullptr);
+        harness.advance(0.5);
+        const eng::Color4B plain = shoot("menu" + lang);
+        ASSERT_TRUE(tapItem(menu->getHeaderMenu(), MainScene::kSetupTag));
+        auto* options = menu->getChildByTag<OptionPopup>(MainScene::kOptionTag);
+        ASSERT_NE(options, nullptr);
+        ASSERT_TRUE(tapItem(options->getMenu(), OptionPopup::kGrownUpsEntry));
+        harness.step();
+        auto* panel = menu->getChildByTag<GrownUpsPopup>(MainScene::kGrownUpsTag);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(tapItem(panel->getMenu(), GrownUpsPopup::kVoices));  // one shown off
+        ASSERT_TRUE(tapItem(panel->getMenu(), GrownUpsPopup::kLimitTagBase + 2));
+        EXPECT_TRUE(differs(shoot("grownups" + lang), plain));
+        EXPECT_TRUE(drawnAtCentre(panel->getPanel()));
+        harness.pressBack();
+        harness.step();
+    }
+    ParentalGate::setSwitchedOff(false);
 }
 
 TEST_F(MainMenuScreens, ServiceNoticesInBothLanguages) {
