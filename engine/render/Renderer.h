@@ -38,6 +38,7 @@ struct RenderStats {
     int unblended = 0;   // of the rectangles, copied or filled without blending (opaque)
     long skipped = 0;    // pixels of those rectangles left out as wholly transparent
     int spans = 0;       // of the quads, copied span by span (turned, mirrored or scaled)
+    int split = 0;       // of the quads, filled in pieces (too big for one software fill)
 };
 
 class Renderer {

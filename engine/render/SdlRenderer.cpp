@@ -12,6 +12,7 @@
 #include "engine/render/QuadShape.h"
 #include "engine/render/SdlTexture.h"
 #include "engine/render/SpanCopy.h"
+#include "engine/render/TriangleSplit.h"
 
 namespace eng {
 
@@ -318,8 +319,32 @@ void SdlRenderer::drawTriangles(SDL_Texture* handle, const SdlTexture* texture, 
     } else {
         SDL_SetRenderDrawBlendMode(context_->renderer, sdlBlend(runBlend_));
     }
-    SDL_RenderGeometry(context_->renderer, handle, reinterpret_cast<const SDL_Vertex*>(first),
-                       int(size), indices_.data(), quads * 6);
+    auto send = [&](const Vertex* from, std::size_t count) {
+        if (count == 0) return;
+        SDL_RenderGeometry(context_->renderer, handle, reinterpret_cast<const SDL_Vertex*>(from),
+                           int(count), indices_.data(), int(count / 4) * 6);
+    };
+    std::size_t sent = 0;
+    if (softwareRaster_ && handle && texture) {
+        // In order, so overlapping quads still blend as they were sent.
+        for (std::size_t i = 0; i < size; i += 4) {
+            const Vertex* q = first + i;
+            if (sdlCopiesAsRectangle(q) ||
+                (!overflowsTriangleFill(q[0], q[1], q[2], texture->width(), texture->height()) &&
+                 !overflowsTriangleFill(q[0], q[2], q[3], texture->width(), texture->height())))
+                continue;
+            send(first + sent, i - sent);
+            sent = i + 4;
+            split_.clear();
+            appendSplitTriangle(q[0], q[1], q[2], texture->width(), texture->height(), split_);
+            appendSplitTriangle(q[0], q[2], q[3], texture->width(), texture->height(), split_);
+            ++stats_.split;
+            SDL_RenderGeometry(context_->renderer, handle,
+                               reinterpret_cast<const SDL_Vertex*>(split_.data()),
+                               int(split_.size()), nullptr, 0);
+        }
+    }
+    send(first + sent, size - sent);
 }
 
 void SdlRenderer::drawRectangle(SDL_Texture* handle, const SdlTexture* texture,

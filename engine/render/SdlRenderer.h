@@ -119,6 +119,7 @@ class SdlRenderer : public Renderer {
 
     std::vector<Vertex> batch_;  // room for the open run, which starts at its front
     std::vector<int> indices_;   // 0,1,2, 0,2,3 per quad, grown on demand
+    std::vector<Vertex> split_;  // triangles of a quad too big for SDL's software fill
     float outputWidth_ = 0;      // of this frame, for culling
     float outputHeight_ = 0;
     RenderStats stats_;
