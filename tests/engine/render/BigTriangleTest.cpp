@@ -91,7 +91,9 @@ TEST(BigTriangles, AStretchedTurnedSheetOverAWideWindowShowsOnlyItsOwnTexels) {
         r->beginFrame({0, 0, 0, 255});
         r->drawQuads(sheet.get(), kSheet, 1);
         r->endFrame();
-        if (triangles) EXPECT_EQ(r->lastFrameStats().split, 1);
+        if (triangles) {
+            EXPECT_EQ(r->lastFrameStats().split, 1);
+        }
         int wrong = 0;
         for (int y = 2; y < 584; y += 3)
             for (int x = 2; x < 1478; x += 3) {
