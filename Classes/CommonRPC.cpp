@@ -1,9 +1,8 @@
 #include "CommonRPC.h"
 
-#include <rapidjson/document.h>
-
 #include <algorithm>
 
+#include "InitAnswer.h"
 #include "Parameter.h"
 #include "SettingsKeys.h"
 #include "Util.h"
@@ -45,84 +44,16 @@ std::string withoutTrailingSlash(std::string url) {
     return url;
 }
 
-// --- reading the answer: a key of another type than expected reads as absent ---
-
-using Json = rapidjson::Value;
-
-// The member's value, or null when the key is absent or JSON null.
-const Json* member(const Json& object, const char* key) {
-    if (!object.IsObject()) return nullptr;
-    const auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || it->value.IsNull()) return nullptr;
-    return &it->value;
-}
-
-int readInt(const Json& object, const char* key) {
-    const Json* v = member(object, key);
-    return v && v->IsInt() ? v->GetInt() : 0;
-}
-
-double readNumber(const Json& object, const char* key) {
-    const Json* v = member(object, key);
-    return v && v->IsNumber() ? v->GetDouble() : 0.0;
-}
-
-std::string readText(const Json& object, const char* key, const std::string& fallback = "") {
-    const Json* v = member(object, key);
-    if (!v || !v->IsString()) return fallback;
-    return std::string(v->GetString(), v->GetStringLength());
+// Of a list of `listed` entries only the first are read; one line says so.
+void logCut(const char* key, std::size_t listed) {
+    if (listed <= CommonRPC::kMaxListEntries) return;
+    eng::log("____ %s, %s: %zu entries, only the first %zu read", "applyInitData", key, listed,
+             CommonRPC::kMaxListEntries);
 }
 
 // "apple_id" falls back to the package when the key is absent.
-std::string readAppleId(const Json& object, const std::string& package) {
-    return member(object, "apple_id") ? readText(object, "apple_id") : package;
-}
-
-// An object with at least one member.
-const Json* filledObject(const Json& object, const char* key) {
-    const Json* v = member(object, key);
-    return v && v->IsObject() && v->MemberCount() > 0 ? v : nullptr;
-}
-
-const Json* array(const Json& object, const char* key) {
-    const Json* v = member(object, key);
-    return v && v->IsArray() ? v : nullptr;
-}
-
-// Whether brackets and braces outside strings nest no deeper than `limit`; a linear scan
-// that allocates nothing, run before the parser builds anything.
-bool nestsWithin(const std::string& text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
-// The first kMaxListEntries elements of the array.
-template <typename Visit>
-void forFirstEntries(const Json& list, const char* key, Visit visit) {
-    const auto items = list.GetArray();
-    const std::size_t count = std::min<std::size_t>(items.Size(), CommonRPC::kMaxListEntries);
-    if (items.Size() > count) {
-        eng::log("____ %s, %s: %u entries, only the first %zu read", "applyInitData", key,
-                 items.Size(), count);
-    }
-    for (std::size_t i = 0; i < count; ++i) visit(items[static_cast<rapidjson::SizeType>(i)]);
+std::string readAppleId(const InitAnswer::Fields& object, const std::string& package) {
+    return object.has("apple_id") ? object.readText("apple_id") : package;
 }
 
 }  // namespace
@@ -214,72 +145,76 @@ void CommonRPC::onHttpInitResultData(eng::HttpClient*, eng::HttpResponse* respon
         return;
     }
     const std::vector<char>& body = response->responseData();
-    // Never more than one byte over the cap is copied out of the body.
-    const auto scanEnd =
-        body.begin() + static_cast<std::ptrdiff_t>(std::min(body.size(), kMaxAnswerBytes + 1));
-    const std::string answer(body.begin(), std::find(body.begin(), scanEnd, '\0'));
-    eng::log(">>>>> %s , RPC_RESULT : %s", "onHttpInitResultData", answer.c_str());
+    const std::size_t length =
+        static_cast<std::size_t>(std::find(body.begin(), body.end(), '\0') - body.begin());
+    eng::log(">>>>> %s , RPC_RESULT : %.*s", "onHttpInitResultData",
+             static_cast<int>(std::min(length, kMaxLoggedAnswerBytes)), body.data());
     if (body.size() <= 2) {
         report(false);
         return;
     }
-    applyInitData(answer);
+    applyInitData(body.data(), length);
     requestImageDownload();
 }
 
 void CommonRPC::applyInitData(const std::string& answer) {
-    if (answer.size() > kMaxAnswerBytes || !nestsWithin(answer, kMaxAnswerDepth)) {
-        eng::log("____ %s, answer over %zu bytes or %d levels deep: not read", "applyInitData",
-                 kMaxAnswerBytes, kMaxAnswerDepth);
-        return;
+    applyInitData(answer.data(), answer.size());
+}
+
+void CommonRPC::applyInitData(const char* text, std::size_t length) {
+    InitAnswer answer;
+    const InitAnswer::Outcome outcome =
+        InitAnswer::read(text, length, kMaxAnswerDepth, kMaxListEntries, answer);
+    if (outcome == InitAnswer::Outcome::TooDeep) {
+        eng::log("____ %s, answer nested over %d levels deep: not read", "applyInitData",
+                 kMaxAnswerDepth);
     }
-    rapidjson::Document doc;
-    // Iterative: a deeply nested answer cannot exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(answer.c_str(), answer.size());
-    if (doc.HasParseError() || !doc.IsObject()) return;
+    if (outcome != InitAnswer::Outcome::Read) return;
 
     Util* util = Util::getInstance();
-    util->popupPeriod = readInt(doc, "popup_period");
-    util->reviewPeriod = readInt(doc, "review_period");
-    util->serverTime = readNumber(doc, "time");
+    const InitAnswer::Fields& top = answer.top;
+    util->popupPeriod = top.readInt("popup_period");
+    util->reviewPeriod = top.readInt("review_period");
+    util->serverTime = top.readNumber("time");
 
-    if (const Json* status = member(doc, "status_info"); status && status->IsObject()) {
+    if (const auto& status = answer.status) {
         initAnswerUsable_ = true;
-        util->useBanner = readInt(*status, "use_banner");
-        util->useInterstitial = readInt(*status, "use_interstitial");
-        util->serverLanguage = readText(*status, "language", "korean");
-        util->serverVersionCode = readInt(*status, "version_code");
-        util->serviceActive = readInt(*status, "active");
+        util->useBanner = status->readInt("use_banner");
+        util->useInterstitial = status->readInt("use_interstitial");
+        util->serverLanguage = status->readText("language", "korean");
+        util->serverVersionCode = status->readInt("version_code");
+        util->serviceActive = status->readInt("active");
     }
 
-    if (const Json* youtube = filledObject(doc, "youtube_info")) {
-        util->youtubeInfo.link = readText(*youtube, "link");
-        util->youtubeInfo.img = readText(*youtube, "img");
+    if (const auto& youtube = answer.youtube; youtube && youtube->members > 0) {
+        util->youtubeInfo.link = youtube->readText("link");
+        util->youtubeInfo.img = youtube->readText("img");
         if (!util->youtubeInfo.img.empty()) downloadList.push_back(util->youtubeInfo.img);
     }
 
-    if (const Json* more = filledObject(doc, "more_info")) {
-        util->moreInfo.view_order = readInt(*more, "view_order");
-        util->moreInfo.package = readText(*more, "package");
-        util->moreInfo.icon = readText(*more, "icon");
+    if (const auto& more = answer.more; more && more->members > 0) {
+        util->moreInfo.view_order = more->readInt("view_order");
+        util->moreInfo.package = more->readText("package");
+        util->moreInfo.icon = more->readText("icon");
         util->moreInfo.apple_id = readAppleId(*more, util->moreInfo.package);
         if (!util->moreInfo.icon.empty()) downloadList.push_back(util->moreInfo.icon);
     }
 
-    if (const Json* events = array(doc, "event_info")) {
+    if (const auto& events = answer.events) {
         util->eventList.clear();
+        logCut("event_info", events->listed);
         eng::SettingsStore& settings = eng::SettingsStore::shared();
-        forFirstEntries(*events, "event_info", [&](const Json& item) {
+        for (const InitAnswer::Fields& item : events->entries) {
             EventInfo event;
-            event.tbl_key = readText(item, "tbl_key");
-            event.event_name = readText(item, "event_name");
-            event.interval = readNumber(item, "interval");
-            event.event_link = readText(item, "event_link");
-            event.img_url = readText(item, "img_url");
-            event.btn_text = readText(item, "btn_text");
-            event.fix_date = readNumber(item, "fix_date");
+            event.tbl_key = item.readText("tbl_key");
+            event.event_name = item.readText("event_name");
+            event.interval = item.readNumber("interval");
+            event.event_link = item.readText("event_link");
+            event.img_url = item.readText("img_url");
+            event.btn_text = item.readText("btn_text");
+            event.fix_date = item.readNumber("fix_date");
             if (util->popupSettingTime == 0.0) util->popupSettingTime = event.fix_date;
-            if (event.img_url.empty()) return;
+            if (event.img_url.empty()) continue;
             downloadList.push_back(event.img_url);
             // The event popup stores when the event may show again under this key.
             const double wakeTime = settings.getDoubleForKey(
@@ -287,25 +222,26 @@ void CommonRPC::applyInitData(const std::string& answer) {
             if (wakeTime <= 0.0 || wakeTime < util->serverTime) {
                 util->eventList.push_back(std::move(event));
             }
-        });
+        }
     }
 
-    if (const Json* popups = array(doc, "popup_list")) {
+    if (const auto& popups = answer.popups) {
         util->popupList.clear();
-        forFirstEntries(*popups, "popup_list", [&](const Json& item) {
+        logCut("popup_list", popups->listed);
+        for (const InitAnswer::Fields& item : popups->entries) {
             PopupInfo popup;
-            popup.view_order = readInt(item, "view_order");
-            popup.package = readText(item, "package");
+            popup.view_order = item.readInt("view_order");
+            popup.package = item.readText("package");
             popup.apple_id = readAppleId(item, popup.package);
-            popup.img_url = readText(item, "img_url");
-            popup.img = readText(item, "img");
-            popup.img_text = readText(item, "img_text");
-            popup.fix_date = readNumber(item, "fix_date");
+            popup.img_url = item.readText("img_url");
+            popup.img = item.readText("img");
+            popup.img_text = item.readText("img_text");
+            popup.fix_date = item.readNumber("fix_date");
             if (util->popupSettingTime == 0.0) util->popupSettingTime = popup.fix_date;
-            if (popup.img.empty() || popup.img_url.empty()) return;
+            if (popup.img.empty() || popup.img_url.empty()) continue;
             downloadList.push_back(popup.img_url + popup.img);
             util->popupList.push_back(std::move(popup));
-        });
+        }
     }
 
     if (!util->popupList.empty()) util->savePopupInfo();

@@ -28,15 +28,16 @@ class CommonRPC : public MyDownloaderDelegate {
     using ResultCallback = std::function<void(bool)>;
 
     // Bounds on what an init answer may make the game do. A real answer is a few KB, three
-    // levels deep, with a handful of events and popups. An answer text longer than
-    // kMaxAnswerBytes or nested deeper than kMaxAnswerDepth is handled as one that does not
-    // parse (state unchanged, the queued pictures still fetched), before any parsing, so
-    // the parser's memory stays within a few times the cap. Of "event_info" and
-    // "popup_list" only the first kMaxListEntries elements are read (one log line for the
-    // rest): the answer is handled within one frame, and the picture queue grows by at
-    // most that many per list. Stored records (event wake times, the popup rotation) are
-    // kept for entries left unread.
-    static constexpr std::size_t kMaxAnswerBytes = 256 * 1024;
+    // levels deep, with a handful of events and popups. The answer is read as a stream
+    // (InitAnswer): one nested deeper than kMaxAnswerDepth is handled as one that does not
+    // parse (state unchanged, the queued pictures still fetched). Of "event_info" and
+    // "popup_list" only the first kMaxListEntries elements are read and the rest skipped as
+    // they stream past (one log line), so the memory the reading takes does not grow with
+    // the answer's length (the transfer's own cap bounds the answer) and the picture queue
+    // grows by at most that many per list. Stored records (event wake times, the popup
+    // rotation) are kept for entries left unread. The log shows the first
+    // kMaxLoggedAnswerBytes of the answer.
+    static constexpr std::size_t kMaxLoggedAnswerBytes = 16 * 1024;
     static constexpr int kMaxAnswerDepth = 16;
     static constexpr std::size_t kMaxListEntries = 64;
     // Below the writable directory: the certificate bundle is unpacked into a folder of
@@ -76,6 +77,7 @@ class CommonRPC : public MyDownloaderDelegate {
     // Steps of the answer handler after the transport checks: parses the answer text and
     // applies it to Util and downloadList; an answer that is not JSON changes nothing.
     void applyInitData(const std::string& answer);
+    void applyInitData(const char* text, std::size_t length);
     // The last init answer was a JSON object with the service's status: one the menu can
     // act on (else it plays offline where OfflinePlay allows).
     bool initAnswerUsable() const { return initAnswerUsable_; }

@@ -254,48 +254,54 @@ TEST_F(CommonRPCInitData, EventsAreListedUnlessTheirStoredWakeTimeIsStillAhead) 
     }
 }
 
-// Answers shaped to exhaust the game: each is read within its bounds, or handled as an
-// answer that does not parse (state kept, the result still true).
+// Answers shaped to exhaust the game: each is read within its bounds (long lists up to
+// their caps, the status after them still read), or, nested too deep, handled as an answer
+// that does not parse (state kept, the result still true).
 TEST_F(CommonRPCInitData, HostileAnswersAreReadWithinTheirBoundsOrNotAtAll) {
     writeFile(writable_ / "ev.png", "on disk");
     const std::string event = R"({"tbl_key":"k","img_url":"http://h/ev.png","fix_date":1})";
     const auto withEvents = [&](std::size_t n) {
         std::string answer = R"({"popup_period":3,"event_info":[)";
         for (std::size_t i = 0; i < n; ++i) answer += (i ? "," : "") + event;
-        return answer + "]}";
+        return answer + R"(],"status_info":{"active":1}})";
     };
     const auto nested = [](int depth) {
         return R"({"popup_period":3,"x":)" + std::string(depth - 1, '[') +
-               std::string(depth - 1, ']') + "}";
+               std::string(depth - 1, ']') + R"(,"status_info":{"active":1}})";
     };
-    const auto ofSize = [](std::size_t size) {
-        std::string answer = R"({"popup_period":3})";
-        answer.insert(1, size - answer.size(), ' ');
-        return answer;
-    };
+    const std::size_t cap = CommonRPC::kMaxListEntries;
     const struct {
         const char* what;
         std::string answer;
         bool read;
         std::size_t events;
+        const char* cutLine;  // the one line about the entries left unread
     } cases[] = {
-        {"24 MiB of [", std::string(24u << 20, '['), false, 0},
-        {"nested one level past the limit", nested(CommonRPC::kMaxAnswerDepth + 1), false, 0},
-        {"nested to the limit", nested(CommonRPC::kMaxAnswerDepth), true, 0},
+        {"24 MiB of [", std::string(24u << 20, '['), false, 0, nullptr},
+        {"nested one level past the limit", nested(CommonRPC::kMaxAnswerDepth + 1), false, 0,
+         nullptr},
+        {"nested to the limit", nested(CommonRPC::kMaxAnswerDepth), true, 0, nullptr},
         {"brackets inside a text do not nest",
-         R"({"popup_period":3,"x":"\"[)" + std::string(5000, '[') + "\"}", true, 0},
-        {"the byte limit", ofSize(CommonRPC::kMaxAnswerBytes), true, 0},
-        {"one byte over the byte limit", ofSize(CommonRPC::kMaxAnswerBytes + 1), false, 0},
-        {"200,000 events", withEvents(200000), false, 0},
-        {"thousands of events inside the byte limit", withEvents(4000), true,
-         CommonRPC::kMaxListEntries},
+         R"({"popup_period":3,"status_info":{"active":1},"x":"\"[)" + std::string(5000, '[') +
+             "\"}",
+         true, 0, nullptr},
+        {"a MiB of spaces", "{" + std::string(1u << 20, ' ') + withEvents(1).substr(1), true, 1,
+         nullptr},
+        {"64 events", withEvents(64), true, cap, nullptr},
+        {"65 events", withEvents(65), true, cap,
+         "____ applyInitData, event_info: 65 entries, only the first 64 read"},
+        {"1,000 events", withEvents(1000), true, cap,
+         "____ applyInitData, event_info: 1000 entries, only the first 64 read"},
+        {"100,000 events", withEvents(100000), true, cap,
+         "____ applyInitData, event_info: 100000 entries, only the first 64 read"},
         {"a picture name cut by a NUL",
-         R"({"popup_period":3,"event_info":[{"tbl_key":"n","img_url":"http://h/evil\u0000.png"}]})",
-         true, 1},
+         R"({"popup_period":3,"status_info":{"active":1},"event_info":[{"tbl_key":"n","img_url":"http://h/evil\u0000.png"}]})",
+         true, 1, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         util().popupPeriod = 7;
+        util().serviceActive = 0;
         util().eventList.clear();
         rpc_->downloadList.clear();
         eng::LogCapture log;
@@ -303,8 +309,13 @@ TEST_F(CommonRPCInitData, HostileAnswersAreReadWithinTheirBoundsOrNotAtAll) {
 
         EXPECT_EQ(init(c.answer), true);
         EXPECT_EQ(util().popupPeriod, c.read ? 3 : 7);
+        EXPECT_EQ(util().serviceActive, c.read ? 1 : 0) << "the status after the rest";
         EXPECT_EQ(util().eventList.size(), c.events);
         EXPECT_EQ(log.containsSubstring("levels deep: not read"), !c.read);
+        EXPECT_EQ(log.containsSubstring("only the first"), c.cutLine != nullptr);
+        if (c.cutLine) {
+            EXPECT_EQ(log.count(c.cutLine), 1u);
+        }
         EXPECT_TRUE(rpc_->downloadList.empty());
         EXPECT_EQ(server_.seen().size(), before + 1) << "no picture fetched";
     }
