@@ -8,6 +8,7 @@
 #include "ScaleMenuItem.h"
 #include "SettingsKeys.h"
 #include "SoundKinds.h"
+#include "TouchShield.h"
 #include "Util.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/ColorLayer.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr eng::Color4B kPopupTextColor{73, 42, 21, 255};
-constexpr int kShieldMenus = 8;  // one per finger that may rest on the window
 
 }  // namespace
 
@@ -55,22 +55,11 @@ CommonPopup::CommonPopup(int variant, Callback callback)
     }
 }
 
-eng::RefPtr<eng::ColorLayer> CommonPopup::createBlockLayer(int menuZ) {
+eng::RefPtr<eng::ColorLayer> CommonPopup::createBlockLayer() {
     const eng::Size win = eng::SceneManager::shared().getWinSize();
     auto layer = eng::ColorLayer::create({0, 0, 0, 100}, win.width, win.height);
     layer->setTag(0);
-    const eng::Size size = layer->getContentSize();
-    for (int i = 0; i < kShieldMenus; ++i) {
-        auto menu = eng::Menu::create();
-        menu->setAnchorPoint({0, 0});
-        menu->setPosition(0, 0);
-        layer->addChild(menu, menuZ);
-        auto item = eng::ImageMenuItem::create();
-        item->setContentSize(size);
-        item->setAnchorPoint({0, 0});
-        item->setPosition(0, 0);
-        menu->addItem(item);
-    }
+    TouchShield::cover(layer.get());
     return layer;
 }
 

@@ -28,9 +28,9 @@ class CommonPopup : public eng::Layer {
     CommonPopup(int variant, Callback callback);
     ~CommonPopup() override = default;
 
-    // A full-window colour layer RGBA (0, 0, 0, 100), tag 0, holding eight menus (at
-    // `menuZ`) of one empty full-window item each: every touch anywhere ends there.
-    static eng::RefPtr<eng::ColorLayer> createBlockLayer(int menuZ = 0);
+    // A full-window colour layer RGBA (0, 0, 0, 100), tag 0, with a touch shield: every
+    // finger anywhere ends there unless what the layer holds takes it first.
+    static eng::RefPtr<eng::ColorLayer> createBlockLayer();
     void makeBlockMenu();
     void setNetworkErrorUI();
     void setMaintanenceUI();

@@ -28,6 +28,7 @@ void EventAppPopup::setPopupInfo() {
         return;
     }
     const EventInfo& event = util->eventList.front();
+    event_ = event;
     imgUrl_ = event.img_url;
     buttonText_ = event.btn_text;
     eventLink_ = event.event_link;
@@ -54,13 +55,11 @@ std::string EventAppPopup::getImageName(const std::string& url) {
     return Util::getInstance()->getImageName(url);
 }
 
-void EventAppPopup::sleepFirstEvent() {
-    Util* util = Util::getInstance();
-    if (util->eventList.empty()) return;
-    const EventInfo& event = util->eventList.front();
-    const std::string key = SettingsKeys::eventWakeTime(event.tbl_key, event.fix_date);
+// Its own event, whatever the list holds by now.
+void EventAppPopup::sleepEvent() {
+    const std::string key = SettingsKeys::eventWakeTime(event_.tbl_key, event_.fix_date);
     auto& settings = eng::SettingsStore::shared();
-    settings.setDoubleForKey(key, util->serverTime + event.interval);
+    settings.setDoubleForKey(key, Util::getInstance()->serverTime + event_.interval);
     settings.flush();
 }
 
@@ -72,13 +71,13 @@ void EventAppPopup::menuButtonCallback(eng::Ref* sender) {
     switch (static_cast<eng::Node*>(sender)->getTag()) {
         case AdAppPopup::kCloseTag:
             if (callback_) {
-                sleepFirstEvent();
+                sleepEvent();
                 callback_();
             }
             removeFromParentAndCleanup(true);
             break;
         case AdAppPopup::kMainButtonTag:
-            sleepFirstEvent();
+            sleepEvent();
             moveEventPage(eventLink_);
             removeFromParentAndCleanup(true);
             break;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "EventInfo.h"
 #include "engine/scene/Layer.h"
 
 namespace eng {
@@ -36,10 +37,11 @@ class EventAppPopup : public eng::Layer {
     const std::string& getEventName() const { return eventName_; }
 
   private:
-    void sleepFirstEvent();
+    void sleepEvent();
 
     eng::ColorLayer* blockLayer_ = nullptr;  // owned by the scene graph
     eng::Menu* menu_ = nullptr;
+    EventInfo event_;
     std::string imgUrl_;
     std::string buttonText_;
     std::string eventLink_;

@@ -1,5 +1,7 @@
 #include "GameApp.h"
 
+#include <utility>
+
 #include "LogoScene.h"
 #include "MainScene.h"
 #include "SettingsKeys.h"
@@ -73,16 +75,23 @@ void GameApp::applicationDidEnterBackground() {
     auto& sceneManager = eng::SceneManager::shared();
     sceneManager.pause();
     sceneManager.stopAnimation();
-    eng::MusicEngine::shared().pauseAllEffects();
-    eng::MusicEngine::shared().pauseBackgroundMusic();
-    eng::AudioEngine::shared().pauseAll();
+    // Only what this stops comes back: sounds a pause question stopped stay stopped until
+    // that pause ends.
+    auto& music = eng::MusicEngine::shared();
+    for (unsigned id : music.pauseAllEffects()) pausedEffects_.push_back(id);
+    if (music.isBackgroundMusicPlaying()) {
+        music.pauseBackgroundMusic();
+        pausedMusic_ = true;
+    }
+    for (int id : eng::AudioEngine::shared().pauseAll()) pausedSounds_.push_back(id);
 }
 
 void GameApp::applicationWillEnterForeground() {
     auto& sceneManager = eng::SceneManager::shared();
     sceneManager.startAnimation();
     sceneManager.resume();
-    eng::MusicEngine::shared().resumeAllEffects();
-    eng::MusicEngine::shared().resumeBackgroundMusic();
-    eng::AudioEngine::shared().resumeAll();
+    auto& music = eng::MusicEngine::shared();
+    for (unsigned id : std::exchange(pausedEffects_, {})) music.resumeEffect(id);
+    if (std::exchange(pausedMusic_, false)) music.resumeBackgroundMusic();
+    for (int id : std::exchange(pausedSounds_, {})) eng::AudioEngine::shared().resume(id);
 }

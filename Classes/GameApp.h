@@ -1,13 +1,15 @@
 // The application: hands the drawing-surface attributes to the engine, sets up the window,
 // the language default (decided once, on the first start, from the device language), the
 // frame interval and the stretched 1024 x 614 design resolution, runs the splash scene,
-// and pauses and resumes drawing and every sound when the app leaves and re-enters the
-// foreground. At launch it removes the part files a killed run left in the data folder and
-// sets the size limit of the game's own pictures. Depends on engine/platform, engine/scene,
-// engine/audio, engine/store, engine/media. Main thread only.
+// and pauses drawing and the sounds playing when the app leaves the foreground, and
+// resumes them (those alone) when it comes back. At launch it removes the part files a
+// killed run left in the data folder and sets the size limit of the game's own pictures.
+// Depends on engine/platform, engine/scene, engine/audio, engine/store, engine/media.
+// Main thread only.
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/media/ImageDecoding.h"
@@ -32,4 +34,10 @@ class GameApp : public eng::Application {
 
     // The first scene (the splash scene unless replaced, e.g. by tests); empty: default.
     static void setFirstSceneFactory(SceneFactory factory);
+
+  private:
+    // What the background paused, for the foreground.
+    std::vector<unsigned> pausedEffects_;
+    std::vector<int> pausedSounds_;
+    bool pausedMusic_ = false;
 };

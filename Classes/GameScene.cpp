@@ -268,7 +268,12 @@ void GameScene::startGame(eng::Node* node) {
     cover->runAction(
         eng::Sequence::create({eng::FadeOut::create(0.5f),
                                eng::CallFuncN::create([this](eng::Node* n) { removeSprite(n); })}));
-    if (!isPaused) gameBegin();
+    // Paused in the very frame of the opening tap (the back key with it): play begins when
+    // the pause ends.
+    if (isPaused)
+        gameBeginPending_ = true;
+    else
+        gameBegin();
 }
 
 void GameScene::removeSprite(eng::Node* node) {

@@ -151,4 +151,6 @@ class GameScene : public eng::Layer, public ToastBoxDelegate {
     eng::RefPtr<eng::MenuItem> endingRestartItem_;
     // Exactly the scheduler targets the pause stopped, for the resume.
     std::vector<eng::Ref*> pausedTargets_;
+    // The opening was tapped while paused: gameBegin waits for the resume.
+    bool gameBeginPending_ = false;
 };

@@ -59,6 +59,7 @@ void GameScene::menuResumeCallback(eng::Ref*) {
     homeMenu->setEnabled(true);
     getScheduler().resumeTargets(std::exchange(pausedTargets_, {}));
     audio().resumeAll();
+    if (std::exchange(gameBeginPending_, false)) gameBegin();
 }
 
 void GameScene::menuConfirmExitCallback(eng::Ref*) {
@@ -107,6 +108,7 @@ void GameScene::onKeyReleased(eng::KeyCode key, eng::Event*) {
 }
 
 void GameScene::exitGame() {
+    gameBeginPending_ = false;
     getScheduler().resumeTargets(std::exchange(pausedTargets_, {}));
     stopAllActions();
     for (const auto& child : getChildren()) {

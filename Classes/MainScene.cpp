@@ -260,6 +260,7 @@ void MainScene::onInitData(bool ok) {
     }
     if (util->serviceActive != 1) {
         auto popup = eng::make<CommonPopup>(CommonPopup::MAINTENANCE, [](int) { quitApp(); });
+        popup->setTag(kMaintenanceTag);
         placeAtOrigin(popup);
         addChild(popup, 180);
         return;
@@ -510,8 +511,18 @@ void MainScene::quitApp() {
     eng::SceneManager::shared().end();
 }
 
+bool MainScene::showsFinalNotice() {
+    return updateRequired || getChildByTag(kMaintenanceTag);
+}
+
 void MainScene::onResume() {
     runAction(eng::Sequence::create({eng::DelayTime::create(0.3f), eng::CallFunc::create([this] {
+                                         // A notice that ends the app has no promotion over
+                                         // it; a popup still open is still the one to show
+                                         // (its event stays first in the list).
+                                         if (showsFinalNotice() || getChildByTag(kEventPopupTag) ||
+                                             getChildByTag(kAdPopupTag))
+                                             return;
                                          Util* util = Util::getInstance();
                                          if (!util->eventList.empty())
                                              util->eventList.erase(util->eventList.begin());

@@ -35,6 +35,7 @@ class MainScene : public eng::Layer {
     static constexpr int kEventPopupTag = 105;
     static constexpr int kGrownUpsTag = 106;
     static constexpr int kNetworkErrorTag = 190;
+    static constexpr int kMaintenanceTag = 191;
     // Header buttons in headerMenu.
     static constexpr int kMoreAppsTag = 0;
     static constexpr int kYoutubeTag = 1;
@@ -78,7 +79,8 @@ class MainScene : public eng::Layer {
 
     void onKeyReleased(eng::KeyCode key, eng::Event* event) override;
     void make_finish_popup();
-    // The host activity is back: 0.3 s later the next event popup (if any).
+    // The host activity is back: 0.3 s later the next event popup (if any), unless a popup
+    // is still open or the maintenance or update notice shows.
     void onResume();
 
     // The text of the current language's table; empty for an unknown key.
@@ -95,6 +97,7 @@ class MainScene : public eng::Layer {
     eng::SkeletonNode* getMenuSkeleton() const { return menuSkeleton; }
 
   private:
+    bool showsFinalNotice();
     void onInitData(bool ok);
     void onOptionChosen(int index);
     void playOffline();

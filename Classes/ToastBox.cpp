@@ -5,6 +5,7 @@
 #include "GameFonts.h"
 #include "MyMenuItem.h"
 #include "SoundKinds.h"
+#include "TouchShield.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr eng::Color4B kToastTextColor{72, 42, 20, 255};
 constexpr float kWrapWidth = 600;
 constexpr float kButtonTextSize = 23;
-constexpr int kShieldMenus = 8;  // one per finger that may rest on the window
 // The button picture is white; each button is tinted so a child tells the answers apart
 // without reading: a lone button and the second ("yes") are green, the first of two ("no")
 // rose.
@@ -69,16 +69,7 @@ void ToastBox::setContents(const std::string& message, const std::string& firstB
     const eng::Size dimSize = dim->getContentSize();
     const eng::Vec2 dimCentre(dimSize.width / 2, dimSize.height / 2);
 
-    // Any touch anywhere lands on one of these empty items and goes no further.
-    for (int i = 0; i < kShieldMenus; ++i) {
-        auto shield = eng::Menu::create();
-        shield->setPosition(0, 0);
-        auto item = eng::ImageMenuItem::create();
-        item->setContentSize(dimSize);
-        item->setPosition(dimCentre);
-        shield->addItem(item);
-        dim->addChild(shield);
-    }
+    TouchShield::cover(dim.get());
 
     auto text = makeLabel(message, 25);
     if (text->getContentSize().width > kWrapWidth) text->setDimensions(kWrapWidth, 0);

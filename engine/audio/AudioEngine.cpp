@@ -56,8 +56,8 @@ void AudioEngine::pause(int id) {
 void AudioEngine::resume(int id) {
     voices_.resume(id);
 }
-void AudioEngine::pauseAll() {
-    voices_.pauseAll();
+std::vector<int> AudioEngine::pauseAll() {
+    return voices_.pauseAll();
 }
 void AudioEngine::resumeAll() {
     voices_.resumeAll();

@@ -41,9 +41,9 @@ class AudioEngine {
     void stopAll();
     void pause(int id);
     void resume(int id);
-    // Pauses the sounds playing now; resumeAll resumes every paused sound, each from where
-    // it stopped.
-    void pauseAll();
+    // Pauses the sounds playing now and returns their ids; resumeAll resumes every paused
+    // sound, each from where it stopped.
+    std::vector<int> pauseAll();
     void resumeAll();
     void setVolume(int id, float volume);
 

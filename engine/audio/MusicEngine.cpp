@@ -93,8 +93,10 @@ void MusicEngine::resumeEffect(unsigned id) {
 void MusicEngine::stopAllEffects() {
     effects_.stopAll();
 }
-void MusicEngine::pauseAllEffects() {
-    effects_.pauseAll();
+std::vector<unsigned> MusicEngine::pauseAllEffects() {
+    std::vector<unsigned> paused;
+    for (Voice voice : effects_.pauseAll()) paused.push_back(unsigned(voice));
+    return paused;
 }
 void MusicEngine::resumeAllEffects() {
     effects_.resumeAll();

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/VoiceGroup.h"
@@ -50,8 +51,9 @@ class MusicEngine {
     void pauseEffect(unsigned id);
     void resumeEffect(unsigned id);
     void stopAllEffects();
-    // Pauses the effects playing now; resumeAllEffects resumes every paused effect.
-    void pauseAllEffects();
+    // Pauses the effects playing now and returns their ids; resumeAllEffects resumes every
+    // paused effect.
+    std::vector<unsigned> pauseAllEffects();
     void resumeAllEffects();
     PlaybackState getEffectState(unsigned id);
 

@@ -87,9 +87,14 @@ void VoiceGroup::stopAll() {
         if (backend_->state(entry.voice) != PlaybackState::Stopped) backend_->stop(entry.voice);
 }
 
-void VoiceGroup::pauseAll() {
-    for (const Entry& entry : entries_)
-        if (backend().state(entry.voice) == PlaybackState::Playing) backend().pause(entry.voice);
+std::vector<Voice> VoiceGroup::pauseAll() {
+    std::vector<Voice> paused;
+    for (const Entry& entry : entries_) {
+        if (backend().state(entry.voice) != PlaybackState::Playing) continue;
+        backend().pause(entry.voice);
+        paused.push_back(entry.voice);
+    }
+    return paused;
 }
 
 void VoiceGroup::resumeAll() {

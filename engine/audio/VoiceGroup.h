@@ -50,7 +50,8 @@ class VoiceGroup {
 
     void stopAll();
     // Only sounds that play now are paused; resumeAll resumes every paused one.
-    void pauseAll();
+    // The voices it paused.
+    std::vector<Voice> pauseAll();
     void resumeAll();
 
     // Removes the sounds that have ended by themselves and returns them, in start order.

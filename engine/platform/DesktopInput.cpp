@@ -64,14 +64,20 @@ int DesktopInput::fingerId(std::int64_t finger, bool claim) {
     if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
     if (!claim) return -1;
     auto inUse = [this](int id) {
+        if (id == 0 && mouseDown_) return true;
         for (const auto& entry : fingers_)
             if (entry.second == id) return true;
         return false;
     };
-    int id = 1;
+    int id = 0;
     while (inUse(id)) ++id;
     fingers_[finger] = id;
     return id;
+}
+
+bool DesktopInput::mouseMayPress(std::uint32_t timestamp) const {
+    if (!fingers_.empty()) return false;
+    return !fingerLifted_ || timestamp - fingerLiftedAt_ >= kMouseCopyMs;
 }
 
 DesktopInput::WindowChange DesktopInput::handle(const SDL_Event& e, Size window, Size frame) {
@@ -98,10 +104,11 @@ DesktopInput::WindowChange DesktopInput::handle(const SDL_Event& e, Size window,
                 default:
                     return WindowChange::None;
             }
-        // Touch screens also send mouse events for the first finger; the fingers speak for it.
+        // Touch screens also send mouse events for the first finger, marked as such by SDL,
+        // not marked by a browser that was not told otherwise: the fingers speak for it.
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
-                !mouseDown_) {
+                !mouseDown_ && mouseMayPress(e.button.timestamp)) {
                 mouseDown_ = true;
                 scenes_.queueTouch(TouchPhase::Began, 0, mouse(e.button.x, e.button.y));
             }
@@ -120,6 +127,7 @@ DesktopInput::WindowChange DesktopInput::handle(const SDL_Event& e, Size window,
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return WindowChange::None;
             const int id = fingerId(std::int64_t(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
             if (id < 0) return WindowChange::None;
             const Vec2 point = scenes_.convertFrameToDesign(
@@ -128,7 +136,11 @@ DesktopInput::WindowChange DesktopInput::handle(const SDL_Event& e, Size window,
                                      : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                               : TouchPhase::Moved;
             scenes_.queueTouch(phase, id, point);
-            if (e.type == SDL_FINGERUP) fingers_.erase(std::int64_t(e.tfinger.fingerId));
+            if (e.type == SDL_FINGERUP) {
+                fingers_.erase(std::int64_t(e.tfinger.fingerId));
+                fingerLifted_ = true;
+                fingerLiftedAt_ = e.tfinger.timestamp;
+            }
             return WindowChange::None;
         }
         case SDL_KEYDOWN:

@@ -1,8 +1,10 @@
-// Turns SDL events into the scene manager's input: the left mouse button is touch id 0,
-// touch fingers get ids 1, 2, ... (the smallest free), positions go from window to
-// design coordinates; keys are reported as engine key codes (the dispatcher hands Escape
-// and Backspace on as the back key). Window events are answered as lifecycle
-// changes for the loop. Depends on SDL2, scene/SceneManager. Main thread only.
+// Turns SDL events into the scene manager's input, numbered as a phone numbers fingers: the
+// first finger down is touch id 0 and each further one the smallest free id; the left mouse
+// button is id 0 while no finger is down. The mouse copies a platform makes of a finger (and
+// the finger copies SDL may make of the mouse) are dropped, so one finger is never two
+// touches. Positions go from window to design coordinates; keys are reported as engine key codes
+// (the dispatcher hands Escape and Backspace on as the back key). Window events are answered as
+// lifecycle changes for the loop. Depends on SDL2, scene/SceneManager. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -29,12 +31,18 @@ class DesktopInput {
 
     static KeyCode keyCodeFor(std::int32_t sdlKeycode);
 
+    // After the last finger lifts, mouse presses this soon are taken for its copy.
+    static constexpr std::uint32_t kMouseCopyMs = 600;
+
   private:
     int fingerId(std::int64_t sdlFinger, bool claim);
+    bool mouseMayPress(std::uint32_t timestamp) const;
 
     SceneManager& scenes_;
     bool mouseDown_ = false;
     std::map<std::int64_t, int> fingers_;
+    bool fingerLifted_ = false;
+    std::uint32_t fingerLiftedAt_ = 0;  // SDL's milliseconds
 };
 
 }  // namespace eng

@@ -59,7 +59,7 @@ bool WebHostBridge::openUrl(const std::string& url) {
     const int r = eng_web_open(url.c_str());
     if (r == 1) {
         log("web host: opened %s", url.c_str());
-        return true;
+        return notePageOpened(true);
     }
     log(r < 0 ? "web host: not a web address: %s" : "web host: the browser did not open %s",
         url.c_str());

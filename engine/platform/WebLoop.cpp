@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/media/TextureCache.h"
+#include "engine/platform/HostBridge.h"
 #include "engine/scene/SceneManager.h"
 
 namespace eng {
@@ -23,6 +24,17 @@ constexpr double kFastBudgetMs = 10;
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (running) running->visibilityChanged(e->hidden != 0);
     return EM_FALSE;
+}
+
+EM_BOOL onFocus(int, const EmscriptenFocusEvent*, void*) {
+    if (running) running->pageFocused();
+    return EM_FALSE;
+}
+
+// A press, not a release: the release that opened the tab must not count as the return.
+bool isPress(const SDL_Event& e) {
+    return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN ||
+           (e.type == SDL_KEYDOWN && !e.key.repeat);
 }
 
 // The browser's back gesture: a history entry of our own is kept on top, and popping it
@@ -47,7 +59,8 @@ EM_JS(int, eng_web_language, (char* out, int size), {
 
 }  // namespace
 
-WebLoop::WebLoop(Application& app, WebOptions options) : app_(app), options_(std::move(options)) {}
+WebLoop::WebLoop(Application& app, WebOptions options)
+    : app_(app), options_(std::move(options)), pagesSeen_(HostBridge::pagesOpened()) {}
 
 WebLoop::~WebLoop() {
     if (running == this) running = nullptr;
@@ -106,7 +119,24 @@ void WebLoop::visibilityChanged(bool hidden) {
     } else {
         lastTime_ = -1;  // the hidden time is not owed
         app_.applicationWillEnterForeground();
+        if (awayOnPage()) backFromPage();
     }
+}
+
+void WebLoop::pageFocused() {
+    if (background_ || !awayOnPage()) return;
+    log("WebLoop: back from the tab opened (the page got the focus)");
+    app_.applicationWillEnterForeground();
+    backFromPage();
+}
+
+bool WebLoop::awayOnPage() const {
+    return HostBridge::pagesOpened() != pagesSeen_;
+}
+
+void WebLoop::backFromPage() {
+    pagesSeen_ = HostBridge::pagesOpened();
+    HostBridge::shared().onHostResume();
 }
 
 void WebLoop::backPressed() {
@@ -142,6 +172,7 @@ bool WebLoop::start() {
     running = this;
     input_ = std::make_unique<DesktopInput>(SceneManager::shared());
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &onVisibility);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, &onFocus);
     eng_web_watch_back();
     // 0 frames a second: the page"s animation frames pace the loop.
     emscripten_set_main_loop_arg(&WebLoop::frameThunk, this, 0, 0);
@@ -166,6 +197,13 @@ void WebLoop::frame() {
     SDL_GetWindowSize(renderer_->window(), &w, &h);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // A tab may open without the page ever being hidden or losing the focus: the
+        // child's next press in the page is then the return, and goes on to the game.
+        if (!background_ && isPress(e) && awayOnPage()) {
+            log("WebLoop: back from the tab opened (a press in the page)");
+            app_.applicationWillEnterForeground();
+            backFromPage();
+        }
         // The page"s visibility, not the window"s focus, is the lifecycle here.
         input_->handle(e, Size(float(w), float(h)), out);
         if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) ++pointer_.presses;

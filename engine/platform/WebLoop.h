@@ -1,7 +1,9 @@
 // The browser host: starts SDL on the page's canvas, calls the application's hooks and
 // runs one frame step per interval of real time from the page's animation frames (no
 // blocking loop: the page must get control back between frames). The canvas follows the
-// window's size; the page's visibility calls the background and foreground hooks; the
+// window's size; the page's visibility calls the background and foreground hooks. After a
+// tab was opened through the host bridge, the page's return (visible again, the focus back,
+// or the next press in it) delivers the host's resume once, as the desktop loop does; the
 // browser's back gesture and Escape are the back key. The page's own controls reach it
 // through WebLoop::shared(). Depends on SDL2 (emscripten), render/SdlRenderer,
 // scene/SceneManager, platform/DesktopInput. Emscripten builds only; main thread only.
@@ -57,6 +59,7 @@ class WebLoop : public ApplicationHost {
 
     // The page's calls.
     void visibilityChanged(bool hidden);
+    void pageFocused();
     void backPressed();
     bool setFullscreen(bool on);
 
@@ -67,12 +70,16 @@ class WebLoop : public ApplicationHost {
     static void frameThunk(void* self);
     void frame();
     void stepOnce();
+    // Whether a tab has opened since the page last came back.
+    bool awayOnPage() const;
+    void backFromPage();
 
     Application& app_;
     WebOptions options_;
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<DesktopInput> input_;
     bool background_ = false;
+    unsigned long pagesSeen_ = 0;
     double lastTime_ = -1;  // ms of the page clock at the last frame
     double owed_ = 0;       // real seconds not yet stepped
     std::function<void()> beforeFrame_;

@@ -1,3 +1,4 @@
+#include "GameApp.h"
 #include "GameTestFixture.h"
 #include "TestGame.h"
 #include "ToastBox.h"
@@ -104,6 +105,50 @@ TEST_F(GameScenePauseTest, NoResumesEverySoundAndThePlayWhereTheyStood) {
     const int updates = game->updates;
     harness.advance(0.5);
     EXPECT_GT(game->updates, updates);
+}
+
+TEST_F(GameScenePauseTest, TheOpeningTappedWithTheBackKeyInOneFrameBeginsTheRideAfterNo) {
+    TestGame* game = runTestGame(harness);
+    harness.advance(3.1);
+    // A child's tap and the back key in the same frame: the ride is started and paused.
+    ASSERT_TRUE(harness.tapNode(game->openingPicture()));
+    harness.pressBack();
+    harness.advance(0.5);
+    ASSERT_TRUE(game->isPaused);
+    EXPECT_EQ(game->begins, 0) << "play waits for the pause to end";
+    ASSERT_EQ(boxes(game).size(), 1u);
+    ASSERT_TRUE(harness.tapNode(button(boxes(game).front(), 0)));
+    EXPECT_EQ(game->begins, 1);
+    const int updates = game->updates;
+    harness.advance(0.5);
+    EXPECT_GT(game->updates, updates) << "the ride plays";
+    EXPECT_EQ(music(), "sound/play_job.mp3");
+    EXPECT_EQ(backend->musicState(), eng::PlaybackState::Playing);
+}
+
+TEST_F(GameScenePauseTest, LeavingTheAppDuringThePauseQuestionKeepsItsSoundsStopped) {
+    GameApp app;
+    TestGame* game = playing();
+    const int voice = eng::AudioEngine::shared().play2d("sound/kr/narr_game1_mugo_1.mp3");
+    harness.advance(0.5);
+    ASSERT_TRUE(harness.tapNode(homeButton(game)));
+    harness.advance(0.5);  // popped in: the pause stopped the sounds
+    ASSERT_EQ(backend->musicState(), eng::PlaybackState::Paused);
+    // A sound started under the question plays on; the app leaves (and comes back) twice.
+    const int click = eng::AudioEngine::shared().play2d("sound/kr/narr_game1_mugo_1.mp3");
+    for (int away = 0; away < 2; ++away) {
+        app.applicationDidEnterBackground();
+        EXPECT_FALSE(eng::AudioEngine::shared().isPlaying(click));
+        app.applicationWillEnterForeground();
+        harness.advance(0.1);
+        EXPECT_EQ(backend->musicState(), eng::PlaybackState::Paused);
+        EXPECT_EQ(eng::AudioEngine::shared().getState(voice), eng::PlaybackState::Paused);
+        EXPECT_TRUE(eng::AudioEngine::shared().isPlaying(click)) << "what the app paused";
+        EXPECT_TRUE(game->isPaused);
+    }
+    ASSERT_TRUE(harness.tapNode(button(boxes(game).front(), 0)));
+    EXPECT_EQ(backend->musicState(), eng::PlaybackState::Playing);
+    EXPECT_TRUE(eng::AudioEngine::shared().isPlaying(voice));
 }
 
 TEST_F(GameScenePauseTest, BackKeyTogglesThePauseQuestionAndClicksOnce) {

@@ -130,22 +130,71 @@ TEST_F(DesktopInputTest, MouseIsTouchZeroInDesignCoordinates) {
     EXPECT_EQ(layer_->touches[2].at, Vec2(1024, 614));
 }
 
-TEST_F(DesktopInputTest, FingersTakeTheSmallestFreeIdFromOne) {
+TEST_F(DesktopInputTest, FingersAreNumberedAsOnAPhoneFromZero) {
     send(finger(SDL_FINGERDOWN, 77, 0.5f, 0.5f));
     send(finger(SDL_FINGERDOWN, 78, 0.25f, 0.0f));
     send(finger(SDL_FINGERUP, 77, 0.5f, 0.5f));
     send(finger(SDL_FINGERDOWN, 79, 1.0f, 1.0f));
     send(finger(SDL_FINGERMOTION, 12345, 0.1f, 0.1f));  // never went down: ignored
+    send(finger(SDL_FINGERDOWN, 80, 0.0f, 0.0f));
     SceneManager::shared().step(0);
-    ASSERT_EQ(layer_->touches.size(), 4u);
-    EXPECT_EQ(layer_->touches[0].id, 1);
+    ASSERT_EQ(layer_->touches.size(), 5u);
+    EXPECT_EQ(layer_->touches[0].id, 0);
     EXPECT_EQ(layer_->touches[0].at, Vec2(512, 307));
-    EXPECT_EQ(layer_->touches[1].id, 2);
+    EXPECT_EQ(layer_->touches[1].id, 1);
     EXPECT_EQ(layer_->touches[1].at, Vec2(256, 614));
-    EXPECT_EQ(layer_->touches[2].id, 1);
+    EXPECT_EQ(layer_->touches[2].id, 0);
     EXPECT_EQ(layer_->touches[2].phase, TouchPhase::Ended);
-    EXPECT_EQ(layer_->touches[3].id, 1);
+    EXPECT_EQ(layer_->touches[3].id, 0) << "the lowest free id again";
     EXPECT_EQ(layer_->touches[3].at, Vec2(1024, 0));
+    EXPECT_EQ(layer_->touches[4].id, 2);
+}
+
+TEST_F(DesktopInputTest, AFingerIsNeverAlsoAMouseTouchAndTheMouseIsZeroWithNoFingerDown) {
+    auto at = [](SDL_Event e, Uint32 ms) {
+        e.common.timestamp = ms;
+        return e;
+    };
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        std::vector<int> began;  // the ids of the touches that began, in order
+    };
+    SDL_Event copiedFinger = finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f);
+    copiedFinger.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    const Case cases[] = {
+        {"a browser's mouse copy right after the finger",
+         {at(finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f), 1000),
+          at(finger(SDL_FINGERUP, 9, 0.5f, 0.5f), 1080),
+          at(mouseButton(SDL_MOUSEBUTTONDOWN, 512, 307), 1090),
+          at(mouseButton(SDL_MOUSEBUTTONUP, 512, 307), 1095)},
+         {0}},
+        {"the mouse pressed while a finger rests",
+         {at(finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f), 1000),
+          at(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10), 2000),
+          at(mouseButton(SDL_MOUSEBUTTONUP, 10, 10), 2100)},
+         {0}},
+        {"SDL's mouse copy of a finger, and its finger copy of the mouse",
+         {mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID), copiedFinger},
+         {}},
+        {"the mouse a while after the finger, then a finger while it is held",
+         {at(finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f), 1000),
+          at(finger(SDL_FINGERUP, 9, 0.5f, 0.5f), 1080),
+          at(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10), 1080 + DesktopInput::kMouseCopyMs),
+          at(finger(SDL_FINGERDOWN, 10, 0.5f, 0.5f), 3000)},
+         {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        DesktopInput input(SceneManager::shared());
+        for (const SDL_Event& e : c.events) input.handle(e, {1024, 614}, {2048, 1228});
+        SceneManager::shared().step(0);
+        std::vector<int> began;
+        for (const Seen& s : layer_->touches)
+            if (s.phase == TouchPhase::Began) began.push_back(s.id);
+        EXPECT_EQ(began, c.began);
+    }
 }
 
 TEST_F(DesktopInputTest, EscapeAndBackspaceArriveAsBackKeysOncePerPress) {
