@@ -7,7 +7,9 @@
 #include "CommonPopup.h"
 #include "GameFonts.h"
 #include "ScaleMenuItem.h"
+#include "engine/action/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
@@ -30,6 +32,12 @@ constexpr float kGateChoiceSpacing = 172;
 constexpr float kGateWordsWidth = 640;
 
 bool gateSwitchedOff = false;
+double lockedUntil = 0;  // game seconds
+
+double gameSeconds() {
+    const auto& scenes = eng::SceneManager::shared();
+    return static_cast<double>(scenes.getTotalFrames()) * scenes.getAnimationInterval();
+}
 
 std::mt19937& gateRandom() {
     static std::mt19937 random{std::random_device{}()};
@@ -50,6 +58,21 @@ eng::RefPtr<eng::Label> makeGateLabel(eng::Node* parent, const std::string& text
     return label;
 }
 
+// On the link the finger just tapped: the gate is shut for now.
+void showPadlock(eng::Scene* scene) {
+    if (eng::Node* old = scene->getChildByName(ParentalGate::kPadlockName))
+        old->removeFromParentAndCleanup(true);
+    auto lock = eng::Sprite::create(gatePicture("icon_grownup.png"));
+    lock->setName(ParentalGate::kPadlockName);
+    lock->setAnchorPoint({0.5f, 0.5f});
+    lock->setPosition(scene->getEventDispatcher().lastTouchLocation());
+    lock->setScale(0.6f);
+    scene->addChild(lock, ParentalGate::kZOrder);
+    lock->runAction(eng::Sequence::create(
+        {eng::EaseBackOut::create(eng::ScaleTo::create(0.25f, 1.0f)), eng::DelayTime::create(1.2f),
+         eng::FadeOut::create(0.4f), eng::RemoveSelf::create()}));
+}
+
 }  // namespace
 
 void ParentalGate::ask(Action pass, Action after) {
@@ -62,6 +85,12 @@ void ParentalGate::ask(Action pass, Action after) {
     if (!scene || current()) {
         eng::log("ParentalGate: %s; nothing opened",
                  scene ? "a gate is open already" : "no scene to ask over");
+        if (after) after();
+        return;
+    }
+    if (const double left = lockoutLeft(); left > 0) {
+        eng::log("ParentalGate: shut for %.1f s more after a wrong pick; nothing opened", left);
+        showPadlock(scene);
         if (after) after();
         return;
     }
@@ -90,6 +119,34 @@ ParentalGate* ParentalGate::current() {
 
 void ParentalGate::setSeed(unsigned seed) {
     gateRandom().seed(seed);
+}
+
+double ParentalGate::lockoutLeft() {
+    return std::max(0.0, lockedUntil - gameSeconds());
+}
+
+void ParentalGate::clearLockout() {
+    lockedUntil = 0;
+}
+
+ParentalGate::Question ParentalGate::drawQuestion(std::mt19937& random, int previous) {
+    // Two pairs of reversed twins that share a digit: every numeral has its twin, two share
+    // the tens digit and two the units, so no look of a numeral singles out the asked one.
+    std::uniform_int_distribution<int> digit(1, 9);
+    std::array<int, kChoices> numbers{};
+    do {
+        const int a = digit(random);
+        int b = digit(random);
+        while (b == a) b = digit(random);
+        int c = digit(random);
+        while (c == a || c == b) c = digit(random);
+        numbers = {a * 10 + b, b * 10 + a, a * 10 + c, c * 10 + a};
+    } while (std::find(numbers.begin(), numbers.end(), previous) != numbers.end());
+    std::shuffle(numbers.begin(), numbers.end(), random);
+    Question question;
+    question.numbers = numbers;
+    question.right = std::uniform_int_distribution<int>(0, kChoices - 1)(random);
+    return question;
 }
 
 std::string ParentalGate::numberInWords(int number, bool korean) {
@@ -202,32 +259,15 @@ void ParentalGate::build() {
 }
 
 void ParentalGate::newQuestion() {
-    auto& random = gateRandom();
-    std::uniform_int_distribution<int> any(kGateLowest, kGateHighest);
     const int previous = round_ > 0 ? getAskedNumber() : 0;
-    int asked = any(random);
-    while (asked == previous) asked = any(random);
-    std::vector<int> picks{asked};
-    auto add = [&picks](int n) {
-        if (n >= kGateLowest && n <= kGateHighest &&
-            std::find(picks.begin(), picks.end(), n) == picks.end())
-            picks.push_back(n);
-    };
-    // Numerals that look like the asked one, so that knowing one digit is no shortcut.
-    const int tens = asked / 10;
-    const int ones = asked % 10;
-    add(ones * 10 + tens);
-    add(tens * 10 + (ones + std::uniform_int_distribution<int>(1, 9)(random)) % 10);
-    while (static_cast<int>(picks.size()) < kChoices) add(any(random));
-    picks.resize(kChoices);
-    std::shuffle(picks.begin(), picks.end(), random);
+    const Question question = drawQuestion(gateRandom(), previous);
+    numbers_ = question.numbers;
+    rightChoice_ = question.right;
     for (int i = 0; i < kChoices; ++i) {
         const auto slot = static_cast<std::size_t>(i);
-        numbers_[slot] = picks[slot];
-        if (picks[slot] == asked) rightChoice_ = i;
-        numerals_[slot]->setString(std::to_string(picks[slot]));
+        numerals_[slot]->setString(std::to_string(numbers_[slot]));
     }
-    words_->setString(numberInWords(asked, korean_));
+    words_->setString(numberInWords(getAskedNumber(), korean_));
     const float width = words_->getContentSize().width;
     words_->setScale(width > kGateWordsWidth ? kGateWordsWidth / width : 1.0f);
     for (int r = 0; r < kRounds; ++r)
@@ -245,7 +285,9 @@ void ParentalGate::choose(int tag) {
         finish(true);
         return;
     }
-    // The close button and every wrong pick.
+    // The close button and every wrong pick; a wrong pick shuts the gate for a while, so
+    // that tapping on at random does not bring the next try at once.
+    if (tag != kCloseTag) lockedUntil = gameSeconds() + kLockoutSeconds;
     finish(false);
 }
 

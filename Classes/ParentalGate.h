@@ -1,9 +1,12 @@
 // The grown-ups' gate that stands before every way out of the game (pages, stores, videos,
 // the update): a number written out in words, in Korean or English by the language
-// setting, to be picked among four numerals, twice in a row. A reading adult answers at
-// once; a child who cannot read the word passes by chance once in 16 tries of two picks. A wrong
-// pick, the close button or the back key closes it, and nothing opens. It is silent (no sound that
-// could reward a try), has no time limit, and leaves the scene under it running.
+// setting, to be picked among four numerals, twice in a row. The four are two pairs of
+// reversed twins sharing a digit (47 74 42 24) and the asked one is any of them alike, so
+// a reading adult answers at once while nothing but the words tells it: whoever picks
+// without reading passes once in 16. A wrong pick, the close button or the back key closes
+// it, and nothing opens; after a wrong pick it stays shut for 10 s of game time, shown by
+// its padlock on the link tapped. It is silent (no sound that could reward a try), has no
+// time limit, and leaves the scene under it running.
 // On unless the setting SettingsKeys::kParentalGate is false or the run switched it off.
 // Depends on engine/scene, engine/input, engine/store, CommonPopup, ScaleMenuItem.
 // Main thread only.
@@ -11,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "SettingsKeys.h"
@@ -34,11 +38,22 @@ class ParentalGate : public eng::Layer {
     static constexpr int kPanelTag = 1;
     // Above everything a scene of the game shows (the language curtain is at 9999).
     static constexpr int kZOrder = 10000;
+    static constexpr double kLockoutSeconds = 10;
+    static constexpr const char* kPadlockName = "gate-padlock";
+
+    // One round: the four numerals in their places and the index of the asked one.
+    struct Question {
+        std::array<int, kChoices> numbers{};
+        int right = 0;
+    };
+    // A round drawn from `random`, none of its numerals `previous` (the last round's).
+    static Question drawQuestion(std::mt19937& random, int previous);
 
     // `pass` runs once a grown-up has answered, `after` in every outcome once the gate has
     // gone (after `pass`, or after a close or a wrong pick). With the gate off both run at
-    // once. The gate is shown over the running scene; with no scene to show it over, or
-    // with a gate already open there, nothing opens and only `after` runs.
+    // once. The gate is shown over the running scene; with no scene to show it over, with
+    // a gate already open there, or within the lockout after a wrong pick (the padlock then
+    // shows where the finger last was), nothing opens and only `after` runs.
     static void ask(Action pass, Action after = {});
     static bool isOn();
     // For this process only (busride --no-parental-gate); the setting stays as stored.
@@ -47,6 +62,10 @@ class ParentalGate : public eng::Layer {
     static ParentalGate* current();
     // The questions that follow come from this seed (tests, screenshots).
     static void setSeed(unsigned seed);
+    // Seconds of the lockout still to run (0: the gate opens).
+    static double lockoutLeft();
+    // Ends a lockout at once (tests standing in for a grown-up who waited).
+    static void clearLockout();
 
     // 11..99 in words: "forty-seven", "사십칠".
     static std::string numberInWords(int number, bool korean);

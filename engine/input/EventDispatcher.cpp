@@ -118,6 +118,7 @@ std::vector<RefPtr<EventListener>> EventDispatcher::sortedListeners(
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 designPoint) {
     if (!enabled_) return;
+    if (phase != TouchPhase::Cancelled) lastTouch_ = designPoint;
     RefPtr<Touch> touch;
     if (phase == TouchPhase::Began) {
         if (touches_.count(id))

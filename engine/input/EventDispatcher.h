@@ -45,6 +45,9 @@ class EventDispatcher {
     // Sends cancelled for every finger that is down (scene change, app to background).
     void cancelAllTouches();
     std::size_t activeTouchCount() const { return touches_.size(); }
+    // Where the latest touch event of any finger was (the release of a tap that just
+    // activated something lies on it); the origin before any.
+    Vec2 lastTouchLocation() const { return lastTouch_; }
 
   private:
     std::vector<RefPtr<EventListener>> sortedListeners(EventListener::Type type) const;
@@ -53,6 +56,7 @@ class EventDispatcher {
     bool enabled_ = true;
     std::vector<RefPtr<EventListener>> listeners_;  // in order of adding
     std::map<int, RefPtr<Touch>> touches_;
+    Vec2 lastTouch_;
 };
 
 }  // namespace eng

@@ -15,6 +15,7 @@
 
 #include "GameApp.h"
 #include "GameScene.h"
+#include "ParentalGate.h"
 #include "Util.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MusicEngine.h"
@@ -62,6 +63,7 @@ class GameTest : public ::testing::Test {
         hostBridge = host.get();
         eng::HostBridge::setShared(std::move(host));
         Util::resetInstance();
+        ParentalGate::clearLockout();
         GameScene::setLeaveSceneFactory([this] {
             auto scene = eng::Scene::create();
             scene->setName("leave-placeholder");

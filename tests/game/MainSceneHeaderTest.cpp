@@ -192,6 +192,7 @@ TEST_F(MainMenuHeader, EveryEventIsOfferedOnceInOrderWhateverCameOfTheLinkBefore
         ASSERT_TRUE(tapItem(popup, AdAppPopup::kMainButtonTag));
         EXPECT_EQ(menu->getChildByTag(MainScene::kEventPopupTag), nullptr) << "the gate first";
         ASSERT_TRUE(endGate(harness, link.gate));
+        ParentalGate::clearLockout();  // the next link is a grown-up's who waited
         EXPECT_EQ(hostCalled("moveWebView https://events.example.org/" + std::to_string(n)),
                   link.gate == GateEnd::Answered);
         const std::string key = "event_ev" + std::to_string(n) + "_1000.000000";

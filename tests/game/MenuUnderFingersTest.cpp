@@ -83,8 +83,7 @@ TEST_F(MenuUnderFingers, EveryShieldStopsEveryFingerHoweverManyRestOnIt) {
          [](MainScene* m) { return m->getChildByTag(MainScene::kAdPopupTag) != nullptr; }},
         {"the grown-ups' gate", plain,
          [this](MainScene* m) {
-             return tapItem(m->getHeaderMenu(), MainScene::kYoutubeTag) &&
-                    ParentalGate::current();
+             return tapItem(m->getHeaderMenu(), MainScene::kYoutubeTag) && ParentalGate::current();
          }},
         {"the loading cover", plain,
          [this](MainScene* m) {

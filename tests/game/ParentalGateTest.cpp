@@ -140,6 +140,7 @@ TEST_F(ParentalGateTest, TapSequencesOnlyTheRightKeyTwiceOpensThePage) {
     setKorean(false);
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.taps));
+        ParentalGate::clearLockout();  // a grown-up who waited after the last wrong pick
         MainScene* menu = openMenu();
         ASSERT_NE(menu, nullptr);
         hostBridge->clearCalls();
@@ -208,6 +209,7 @@ TEST_F(ParentalGateTest, TapsByChanceOnTheKeysPassOnceInSixteen) {
         for (int first = 1; first <= ParentalGate::kChoices; ++first) {
             for (int second = 1; second <= ParentalGate::kChoices; ++second) {
                 ParentalGate::setSeed(seed);
+                ParentalGate::clearLockout();
                 hostBridge->clearCalls();
                 ASSERT_TRUE(tapHeader(menu, MainScene::kMoreAppsTag));
                 ASSERT_TRUE(tapGate(harness, first));
@@ -220,6 +222,133 @@ TEST_F(ParentalGateTest, TapsByChanceOnTheKeysPassOnceInSixteen) {
         }
         EXPECT_EQ(passes, 1);
     }
+}
+
+TEST(ParentalGateChance, NoPickerThatIgnoresTheWordsPassesMoreThanOnceInSixteen) {
+    using Numbers = std::array<int, ParentalGate::kChoices>;
+    auto reversed = [](int n) { return n % 10 * 10 + n / 10; };
+    auto has = [](const Numbers& s, int n) { return std::find(s.begin(), s.end(), n) != s.end(); };
+    // The first key for which `look` holds (the first key when none does).
+    auto firstWhere = [](const Numbers& s, const std::function<bool(int)>& look) {
+        for (int i = 0; i < ParentalGate::kChoices; ++i)
+            if (look(i)) return i;
+        return 0;
+    };
+    auto sharesDigitAt = [](const Numbers& s, int i, int place) {
+        for (int j = 0; j < ParentalGate::kChoices; ++j)
+            if (j != i && (s[j] / place) % 10 == (s[i] / place) % 10) return true;
+        return false;
+    };
+    auto rank = [](const Numbers& s, int wanted) {
+        Numbers sorted = s;
+        std::sort(sorted.begin(), sorted.end());
+        return static_cast<int>(std::find(s.begin(), s.end(), sorted[wanted]) - s.begin());
+    };
+    std::mt19937 child(7);
+    const struct {
+        const char* name;
+        std::function<int(const Numbers&)> pick;
+    } pickers[] = {
+        {"random", [&](const Numbers&) { return std::uniform_int_distribution<int>(0, 3)(child); }},
+        {"reversed twin",
+         [&](const Numbers& s) {
+             return firstWhere(s, [&](int i) { return has(s, reversed(s[i])); });
+         }},
+        {"same tens digit",
+         [&](const Numbers& s) {
+             return firstWhere(s, [&](int i) { return sharesDigitAt(s, i, 10); });
+         }},
+        {"same units digit",
+         [&](const Numbers& s) {
+             return firstWhere(s, [&](int i) { return sharesDigitAt(s, i, 1); });
+         }},
+        {"largest", [&](const Numbers& s) { return rank(s, 3); }},
+        {"smallest", [&](const Numbers& s) { return rank(s, 0); }},
+        {"middle", [&](const Numbers& s) { return rank(s, 1); }},
+        {"always the first key", [](const Numbers&) { return 0; }},
+    };
+    constexpr int kGates = 16000;
+    for (const auto& picker : pickers) {
+        SCOPED_TRACE(picker.name);
+        int passes = 0;
+        for (unsigned seed = 1; seed <= kGates; ++seed) {
+            std::mt19937 random(seed);
+            int previous = 0;
+            bool passed = true;
+            for (int round = 0; round < ParentalGate::kRounds && passed; ++round) {
+                const ParentalGate::Question q = ParentalGate::drawQuestion(random, previous);
+                ASSERT_FALSE(has(q.numbers, previous)) << "each round asks anew";
+                passed = picker.pick(q.numbers) == q.right;
+                previous = q.numbers[static_cast<std::size_t>(q.right)];
+            }
+            passes += passed ? 1 : 0;
+        }
+        // 1 in 16 is 1000 of 16000, with a standard deviation of 31.
+        EXPECT_LT(passes, 1125);
+        EXPECT_GT(passes, 875) << "chance still passes";
+    }
+}
+
+TEST_F(ParentalGateTest, TheGateAsksWhatItsDrawGivesRoundAfterRound) {
+    setKorean(false);
+    MainScene* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    for (unsigned seed : {3u, 40u, 999u}) {
+        SCOPED_TRACE(seed);
+        ParentalGate::setSeed(seed);
+        std::mt19937 mirror(seed);
+        ASSERT_TRUE(tapHeader(menu, MainScene::kYoutubeTag));
+        int previous = 0;
+        for (int round = 0; round < ParentalGate::kRounds; ++round) {
+            ParentalGate* gate = ParentalGate::current();
+            ASSERT_NE(gate, nullptr);
+            const ParentalGate::Question q = ParentalGate::drawQuestion(mirror, previous);
+            for (int i = 0; i < ParentalGate::kChoices; ++i)
+                EXPECT_EQ(gate->getNumberAt(ParentalGate::kFirstChoiceTag + i),
+                          q.numbers[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(gate->getRightChoiceTag(), ParentalGate::kFirstChoiceTag + q.right);
+            previous = gate->getAskedNumber();
+            ASSERT_TRUE(tapGate(harness, gate->getRightChoiceTag()));
+        }
+    }
+}
+
+TEST_F(ParentalGateTest, AfterAWrongPickTheGateStaysShutForTenSecondsWithItsPadlockOnTheLink) {
+    setKorean(false);
+    MainScene* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    // Closing it shuts nothing.
+    ASSERT_TRUE(tapHeader(menu, MainScene::kYoutubeTag));
+    ASSERT_TRUE(tapGate(harness, ParentalGate::kCloseTag));
+    ASSERT_TRUE(tapHeader(menu, MainScene::kYoutubeTag));
+    ASSERT_NE(ParentalGate::current(), nullptr);
+    ASSERT_TRUE(tapGate(harness, wrongChoiceTag(*ParentalGate::current())));
+    const double wrongAt = harness.now();
+    // A quick child taps on, on one link and another: each shows the padlock where it tapped.
+    for (int tag : {MainScene::kYoutubeTag, MainScene::kMoreAppsTag, MainScene::kYoutubeTag}) {
+        SCOPED_TRACE(tag);
+        harness.advance(1.0);
+        ASSERT_TRUE(tapHeader(menu, tag));
+        EXPECT_EQ(ParentalGate::current(), nullptr);
+        eng::Node* lock = harness.runningScene()->getChildByName(ParentalGate::kPadlockName);
+        ASSERT_NE(lock, nullptr);
+        const eng::Rect link =
+            eng::Harness::worldBoundingBox(menu->getHeaderMenu()->getChildByTag(tag));
+        EXPECT_TRUE(link.containsPoint(lock->getPosition()));
+        harness.advance(0.5);
+        EXPECT_TRUE(harness.isVisibleOnScreen(lock));
+    }
+    harness.advance(2.0);
+    EXPECT_EQ(harness.runningScene()->getChildByName(ParentalGate::kPadlockName), nullptr);
+    harness.advance(wrongAt + 9.8 - harness.now());
+    ASSERT_TRUE(tapHeader(menu, MainScene::kYoutubeTag));
+    EXPECT_EQ(ParentalGate::current(), nullptr) << "still shut just before 10 s";
+    harness.advance(0.4);
+    ASSERT_TRUE(tapHeader(menu, MainScene::kYoutubeTag));
+    ASSERT_NE(ParentalGate::current(), nullptr) << "open again after 10 s";
+    EXPECT_TRUE(answerGate(harness));
+    EXPECT_EQ(pagesAsked(),
+              std::vector<std::string>{"moveYoutube https://video.example.org/channel"});
 }
 
 TEST_F(ParentalGateTest, ClosingLeavesEachPopupAsItWasAndTheReportsGoOutAllTheSame) {
