@@ -278,7 +278,10 @@ void SdlRenderer::flush() {
         if (rectangles && uprightRect(q, texWidth, texHeight, r)) {
             drawTriangles(handle, sdlTexture, v + sent, kept - sent);
             sent = kept;
-            drawRectangle(handle, sdlTexture, r, q[0].color);
+            if (texWidth > 0 && lockedForSpans())
+                copyRectangle(spanSource, *sdlTexture, r, q[0].color);
+            else
+                drawRectangle(handle, sdlTexture, r, q[0].color);
             continue;
         }
         // Everything else textured of one colour that SDL would fill (not copy): spans, as
@@ -392,6 +395,21 @@ void SdlRenderer::drawSpans(const PixelBuffer& source, bool opaqueTexture, const
     SDL_RenderFlush(context_->renderer);
     const bool plain = runBlend_ == BlendMode::Alpha && opaqueTexture && q[0].color.a == 255;
     copyQuadSpans(q, source, spanTarget_, spanBlend(runBlend_, plain));
+}
+
+// The rectangle copy of drawRectangle, straight into the target: SDL's blits of pieces of
+// tiles, and its scaled blended copies, cost several times as much.
+void SdlRenderer::copyRectangle(const PixelBuffer& source, const SdlTexture& texture,
+                                const UprightRect& r, Color4B c) {
+    ++stats_.rectangles;
+    SDL_RenderFlush(context_->renderer);
+    const bool plain = runBlend_ == BlendMode::Alpha && c.a == 255 && texture.isOpaque();
+    stats_.unblended += plain;
+    const long width = std::min(r.x1, spanTarget_.width) - std::max(r.x0, 0);
+    const long height = std::min(r.y1, spanTarget_.height) - std::max(r.y0, 0);
+    const long written =
+        copyRect(r, source, spanTarget_, c, spanBlend(runBlend_, plain), &texture.tiles());
+    if (width > 0 && height > 0) stats_.skipped += width * height - written;
 }
 
 // The triangle fill draws at the viewport's origin, at the renderer's scale and inside its

@@ -99,6 +99,8 @@ class SdlRenderer : public Renderer {
     static bool sameColour(const Vertex* quad);
     bool lockForSpans(SDL_Texture* handle, PixelBuffer& out);
     void drawSpans(const PixelBuffer& source, bool opaqueTexture, const Vertex* quad);
+    void copyRectangle(const PixelBuffer& source, const SdlTexture& texture, const UprightRect& r,
+                       Color4B color);
     void findSpanTarget();
     void copyVisibleTiles(SDL_Texture* handle, const SdlTexture& texture, const UprightRect& r,
                           Color4B color);

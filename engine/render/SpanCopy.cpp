@@ -34,78 +34,78 @@ i64 ceilDiv(i64 n, i64 d) {
     return -floorDiv(-n, d);
 }
 
-// floor(n / area) along a span, stepped exactly: a whole part and a remainder.
-struct Stepper {
-    i64 q, r, dq, dr, area;
-    Stepper(i64 n, i64 dn, i64 a) : q(floorDiv(n, a)), dq(floorDiv(dn, a)), area(a) {
-        r = n - q * a;
-        dr = dn - dq * a;
-    }
-    void next() {
-        q += dq;
-        r += dr;
-        if (r >= area) {
-            r -= area;
-            ++q;
-        }
-    }
-};
+__extension__ typedef __int128 i128;
 
-struct Channels {
-    std::uint32_t a, r, g, b;
-    explicit Channels(std::uint32_t p)
-        : a(p >> 24), r((p >> 16) & 255), g((p >> 8) & 255), b(p & 255) {}
-    std::uint32_t pack() const { return a << 24 | r << 16 | g << 8 | b; }
-};
+// A texel coordinate along a span in fixed point with kFraction bits: the exact value is
+// n / area at the span's start and grows by dn / area a pixel. Start and step are rounded up,
+// so the fixed value never falls below the exact one and exceeds it by less than a 2^-28th
+// of a texel over a span of up to 4096 pixels; the exact value is at least 1 / area below the next
+// whole texel, so both cut to the same texel for any triangle under 2^28 half-pixels
+// squared (a quad of some 30 million pixels).
+constexpr int kFraction = 40;
+
+i64 fixedUp(i64 n, i64 area) {
+    const i128 scaled = i128(n) << kFraction;
+    return i64(scaled / area + (scaled % area > 0));
+}
+
+// Two channels in the low bytes of two 16-bit lanes: red and blue, or alpha and green.
+constexpr std::uint32_t kLanes = 0x00FF00FF;
+
+// x / 255 in both lanes at once, exact for lane values up to 255 * 255.
+std::uint32_t div255(std::uint32_t x) {
+    return ((x + 0x00010001 + ((x >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+// Lanes of up to 510 cut to 255.
+std::uint32_t saturated(std::uint32_t x) {
+    const std::uint32_t over = x & 0x01000100;
+    return (x | (over - (over >> 8))) & kLanes;
+}
+
+std::uint32_t scaled(std::uint32_t channel, std::uint32_t by) {
+    return channel * by / 255;
+}
 
 // One pixel as the software fill writes it: the texel tinted by the colour, then copied,
 // blended over or added to the target, in the fill's integer arithmetic.
 template <SpanBlend kBlend, bool kTinted>
 struct Put {
-    Channels tint;
+    Color4B tint;
     bool targetAlpha;
 
-    void operator()(std::uint32_t* dst, std::uint32_t texel) const {
-        if constexpr (kBlend == SpanBlend::Opaque && !kTinted) {
-            *dst = texel;
-            return;
-        }
-        Channels s(texel);
+    void operator()(std::uint32_t* dst, std::uint32_t s) const {
         if constexpr (kTinted) {
-            s.r = s.r * tint.r / 255;
-            s.g = s.g * tint.g / 255;
-            s.b = s.b * tint.b / 255;
-            s.a = s.a * tint.a / 255;
+            s = scaled(s >> 24, tint.a) << 24 | scaled((s >> 16) & 255, tint.r) << 16 |
+                scaled((s >> 8) & 255, tint.g) << 8 | scaled(s & 255, tint.b);
         }
         if constexpr (kBlend == SpanBlend::Opaque) {
-            *dst = s.pack();
+            *dst = s;
             return;
         }
-        if (s.a == 0 && kBlend == SpanBlend::Alpha) return;  // blending it changes nothing
-        if (s.a == 255) {
-            if constexpr (kBlend == SpanBlend::Alpha) {
-                *dst = s.pack();
+        const std::uint32_t a = s >> 24;
+        if (a == 0) return;  // blending or adding it changes nothing
+        std::uint32_t d = *dst;
+        if (!targetAlpha) d |= 0xFF000000;
+        if constexpr (kBlend == SpanBlend::Alpha) {
+            if (a == 255) {
+                *dst = s;
                 return;
             }
+            // The colour premultiplied, the alpha as it is.
+            const std::uint32_t rb = div255((s & kLanes) * a);
+            const std::uint32_t ag = (div255(((s >> 8) & kLanes) * a) & 255) | a << 16;
+            const std::uint32_t keep = 255 - a;
+            *dst = (rb + div255((d & kLanes) * keep)) | (ag + div255(((d >> 8) & kLanes) * keep))
+                                                            << 8;
         } else {
-            s.r = s.r * s.a / 255;
-            s.g = s.g * s.a / 255;
-            s.b = s.b * s.a / 255;
+            std::uint32_t rb = s & kLanes, g = (s >> 8) & 255;
+            if (a != 255) {
+                rb = div255(rb * a);
+                g = g * a / 255;
+            }
+            *dst = saturated(rb + (d & kLanes)) | saturated(g + ((d >> 8) & kLanes)) << 8;
         }
-        Channels d(*dst);
-        if (!targetAlpha) d.a = 255;
-        if constexpr (kBlend == SpanBlend::Alpha) {
-            const std::uint32_t keep = 255 - s.a;
-            d.r = s.r + keep * d.r / 255;
-            d.g = s.g + keep * d.g / 255;
-            d.b = s.b + keep * d.b / 255;
-            d.a = s.a + keep * d.a / 255;
-        } else {
-            d.r = std::min<std::uint32_t>(255, s.r + d.r);
-            d.g = std::min<std::uint32_t>(255, s.g + d.g);
-            d.b = std::min<std::uint32_t>(255, s.b + d.b);
-        }
-        *dst = d.pack();
     }
 };
 
@@ -147,8 +147,10 @@ long fillTriangle(Point d0, Point d1, Point d2, Point s0, Point s1, Point s2,
         bias[e] = topLeft(a[e], b[e], clockwise) ? 0 : -1;
     }
     const i64 su0 = s0.x - s2.x, su1 = s1.x - s2.x, sv0 = s0.y - s2.y, sv1 = s1.y - s2.y;
-    const i64 du = step[0] * su0 + step[1] * su1, dv = step[0] * sv0 + step[1] * sv1;
+    const i64 du = fixedUp(step[0] * su0 + step[1] * su1, area);
+    const i64 dv = fixedUp(step[0] * sv0 + step[1] * sv1, area);
     const auto* texels = texture.pixels;
+    const i64 pitch = texture.pitch;
     long written = 0;
     for (i64 y = y0; y < y1; ++y) {
         i64 w[3], lo = x0, hi = x1 - 1;
@@ -164,15 +166,14 @@ long fillTriangle(Point d0, Point d1, Point d2, Point s0, Point s1, Point s2,
         }
         if (lo > hi) continue;
         const i64 w0 = w[0] + step[0] * (lo - x0), w1 = w[1] + step[1] * (lo - x0);
-        Stepper u(w0 * su0 + w1 * su1 + s2.x * area, du, area);
-        Stepper v(w0 * sv0 + w1 * sv1 + s2.y * area, dv, area);
-        auto* row = reinterpret_cast<std::uint32_t*>(target.pixels + y * target.pitch);
-        for (i64 x = lo; x <= hi; ++x) {
+        i64 u = fixedUp(w0 * su0 + w1 * su1 + s2.x * area, area);
+        i64 v = fixedUp(w0 * sv0 + w1 * sv1 + s2.y * area, area);
+        auto* out = reinterpret_cast<std::uint32_t*>(target.pixels + y * target.pitch) + lo;
+        auto* const end = out + (hi - lo + 1);
+        for (; out != end; ++out, u += du, v += dv) {
             std::uint32_t texel;
-            std::memcpy(&texel, texels + v.q * texture.pitch + u.q * 4, 4);
-            put(row + x, texel);
-            u.next();
-            v.next();
+            std::memcpy(&texel, texels + (v >> kFraction) * pitch + (u >> kFraction) * 4, 4);
+            put(out, texel);
         }
         written += long(hi - lo + 1);
     }
@@ -192,14 +193,76 @@ long fillQuad(const Vertex* q, const PixelBuffer& texture, const PixelBuffer& ta
            fillTriangle(d[0], d[2], d[3], s[0], s[2], s[3], texture, target, put);
 }
 
-template <SpanBlend kBlend>
-long fillQuadTinted(const Vertex* q, const PixelBuffer& texture, const PixelBuffer& target) {
-    const Color4B c = q[0].color;
-    const Channels tint(std::uint32_t(c.a) << 24 | std::uint32_t(c.r) << 16 |
-                        std::uint32_t(c.g) << 8 | c.b);
+// Calls draw with the pixel writer for the colour and blend.
+template <SpanBlend kBlend, class Draw>
+long withTint(Color4B c, const PixelBuffer& target, const Draw& draw) {
     if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255)
-        return fillQuad(q, texture, target, Put<kBlend, false>{tint, target.alpha});
-    return fillQuad(q, texture, target, Put<kBlend, true>{tint, target.alpha});
+        return draw(Put<kBlend, false>{c, target.alpha});
+    return draw(Put<kBlend, true>{c, target.alpha});
+}
+
+template <class Draw>
+long withPut(Color4B c, SpanBlend blend, const PixelBuffer& target, const Draw& draw) {
+    switch (blend) {
+        case SpanBlend::Opaque:
+            return withTint<SpanBlend::Opaque>(c, target, draw);
+        case SpanBlend::Alpha:
+            return withTint<SpanBlend::Alpha>(c, target, draw);
+        case SpanBlend::Additive:
+            return withTint<SpanBlend::Additive>(c, target, draw);
+    }
+    return 0;
+}
+
+// An upright rectangle, scaled as SDL's scaled copy scales (the texel under each pixel in
+// 16.16 steps from half a step in), or unscaled, where the tiles (when known) let empty
+// runs be skipped and opaque ones be copied as they are.
+template <class PutPixel>
+long copyRectWith(const UprightRect& r, const PixelBuffer& texture, const PixelBuffer& target,
+                  const AlphaTiles* tiles, bool plain, const PutPixel& put) {
+    const i64 dw = r.x1 - r.x0, dh = r.y1 - r.y0, sw = r.u1 - r.u0, sh = r.v1 - r.v0;
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return 0;
+    const i64 x0 = std::max(0, r.x0), x1 = std::min(target.width, r.x1);
+    const i64 y0 = std::max(0, r.y0), y1 = std::min(target.height, r.y1);
+    if (x0 >= x1 || y0 >= y1) return 0;
+    const i64 incx = (sw << 16) / dw, incy = (sh << 16) / dh;
+    const bool unscaled = sw == dw && sh == dh;
+    if (tiles && tiles->empty()) tiles = nullptr;
+    constexpr int k = AlphaTiles::kSize;
+    long written = 0;
+    for (i64 y = y0; y < y1; ++y) {
+        const i64 ty = r.v0 + ((incy / 2 + (y - r.y0) * incy) >> 16);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(texture.pixels + ty * texture.pitch);
+        auto* out = reinterpret_cast<std::uint32_t*>(target.pixels + y * target.pitch);
+        if (!unscaled) {
+            i64 pos = incx / 2 + (x0 - r.x0) * incx;
+            for (i64 x = x0; x < x1; ++x, pos += incx) put(out + x, row[r.u0 + (pos >> 16)]);
+            written += long(x1 - x0);
+            continue;
+        }
+        const i64 shift = r.u0 - r.x0;  // texel column of a pixel column
+        for (i64 x = x0; x < x1;) {
+            i64 end = x1;
+            AlphaTiles::Kind kind = AlphaTiles::Mixed;
+            if (tiles) {
+                const int column = int((x + shift) / k), tileRow = int(ty / k);
+                kind = tiles->at(column, tileRow);
+                int last = column;
+                while ((last + 1) * k - shift < x1 && tiles->at(last + 1, tileRow) == kind) ++last;
+                end = std::min<i64>(x1, (last + 1) * k - shift);
+            }
+            if (kind == AlphaTiles::Opaque && plain) {
+                std::memcpy(out + x, row + x + shift, std::size_t(end - x) * 4);
+                written += long(end - x);
+            } else if (kind != AlphaTiles::Empty) {
+                for (i64 i = x; i < end; ++i) put(out + i, row[i + shift]);
+                written += long(end - x);
+            }
+            x = end;
+        }
+    }
+    return written;
 }
 
 }  // namespace
@@ -207,15 +270,21 @@ long fillQuadTinted(const Vertex* q, const PixelBuffer& texture, const PixelBuff
 long copyQuadSpans(const Vertex* q, const PixelBuffer& texture, const PixelBuffer& target,
                    SpanBlend blend) {
     if (!texture.pixels || !target.pixels || texture.width <= 0 || texture.height <= 0) return 0;
-    switch (blend) {
-        case SpanBlend::Opaque:
-            return fillQuadTinted<SpanBlend::Opaque>(q, texture, target);
-        case SpanBlend::Alpha:
-            return fillQuadTinted<SpanBlend::Alpha>(q, texture, target);
-        case SpanBlend::Additive:
-            return fillQuadTinted<SpanBlend::Additive>(q, texture, target);
-    }
-    return 0;
+    return withPut(q[0].color, blend, target,
+                   [&](const auto& put) { return fillQuad(q, texture, target, put); });
+}
+
+long copyRect(const UprightRect& r, const PixelBuffer& texture, const PixelBuffer& target,
+              Color4B color, SpanBlend blend, const AlphaTiles* tiles) {
+    if (!texture.pixels || !target.pixels || r.u0 < 0 || r.v0 < 0 || r.u1 > texture.width ||
+        r.v1 > texture.height)
+        return 0;
+    // Opaque texels the copy leaves as they are; an opaque copy has no empty tiles to skip.
+    const bool plain = blend != SpanBlend::Additive && color == Color4B(255, 255, 255, 255);
+    if (blend == SpanBlend::Opaque) tiles = nullptr;
+    return withPut(color, blend, target, [&](const auto& put) {
+        return copyRectWith(r, texture, target, tiles, plain, put);
+    });
 }
 
 }  // namespace eng

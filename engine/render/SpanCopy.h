@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "engine/render/AlphaTiles.h"
+#include "engine/render/QuadShape.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -34,5 +36,12 @@ inline SpanBlend spanBlend(BlendMode mode, bool withoutBlending) {
 // into target, clipped to the target. Returns the pixels written.
 long copyQuadSpans(const Vertex* q, const PixelBuffer& texture, const PixelBuffer& target,
                    SpanBlend blend);
+
+// An upright rectangle of texels onto whole pixels (see UprightRect), tinted by color,
+// nearest texels where it is scaled; tiles (may be null or empty) say which 16x16 tiles of
+// the texture hold nothing (left out) or only opaque texels (copied as they are where the
+// copy would not change them). Returns the pixels written.
+long copyRect(const UprightRect& r, const PixelBuffer& texture, const PixelBuffer& target,
+              Color4B color, SpanBlend blend, const AlphaTiles* tiles);
 
 }  // namespace eng

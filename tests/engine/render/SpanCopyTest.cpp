@@ -1,6 +1,7 @@
-// Quads that are not upright rectangles are copied span by span in software; each case of a
-// table of angles, sizes and blend modes is drawn both ways over a patterned background
-// and must match the triangle fill within the screenshot tests' tolerance.
+// In software, textured quads are copied straight into the frame: span by span where they
+// are turned, mirrored or sheared, row by row where they are upright rectangles. Each case
+// of a table of angles, sizes and blend modes is drawn both ways over a patterned
+// background and must match SDL's triangle fill within the screenshot tests' tolerance.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,9 +25,23 @@ std::unique_ptr<SdlRenderer> frame() {
     return SdlRenderer::create(o);
 }
 
+// Colours and alpha that change little from texel to texel: what SDL's smoothed scaled copy
+// and a copy of the nearest texels both show alike.
+std::vector<std::uint8_t> smooth(int w, int h) {
+    std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &px[(std::size_t(y) * w + x) * 4];
+            p[0] = std::uint8_t(x * 255 / w), p[1] = std::uint8_t(y * 255 / h);
+            p[2] = std::uint8_t(255 - x * 128 / w), p[3] = std::uint8_t(90 + y * 160 / h);
+        }
+    return px;
+}
+
 // Every texel its own colour, so a texel off by one shows; alpha in steps from clear to full
-// (or opaque throughout).
-std::vector<std::uint8_t> noise(int w, int h, bool opaque) {
+// (or opaque throughout). Banded: the top third clear, the middle third opaque (whole empty
+// and opaque tiles for the upright copy to skip and copy plainly).
+std::vector<std::uint8_t> noise(int w, int h, bool opaque, bool banded = false) {
     std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -34,6 +49,8 @@ std::vector<std::uint8_t> noise(int w, int h, bool opaque) {
             const unsigned k = unsigned(x) * 2654435761u ^ unsigned(y) * 40503u;
             p[0] = std::uint8_t(k >> 3), p[1] = std::uint8_t(k >> 11), p[2] = std::uint8_t(k >> 19);
             p[3] = opaque ? 255 : std::uint8_t(((x / 3 + y / 5) % 6) * 51);
+            if (banded && y < h / 3) p[3] = 0;
+            if (banded && y >= h / 3 && y < 2 * h / 3) p[3] = 255;
         }
     return px;
 }
@@ -50,6 +67,9 @@ struct Case {
     bool mirrored = false;
     float shear = 0;              // of the left edge, in widths per height
     bool quarterTexture = false;  // texture coordinates a quarter turn round (atlas frame)
+    enum class Look { Noise, Banded, Smooth } look = Look::Noise;  // see noise() and smooth()
+
+    bool upright() const { return degrees == 0 && !mirrored && shear == 0 && !quarterTexture; }
 };
 
 // The quad of a case: corners TL, TR, BR, BL turned clockwise about (cx, cy).
@@ -71,9 +91,11 @@ void quadOf(const Case& c, Vertex* v) {
     }
 }
 
+// Copied straight into the frame, or the reference: SDL's triangle fill, and SDL's own
+// rectangle copy for upright quads.
 std::vector<Color4B> draw(SdlRenderer& r, Texture* background, Texture* picture, const Case& c,
-                          bool spans) {
-    r.setSpanCopies(spans);
+                          bool copies) {
+    r.setSpanCopies(copies);
     r.beginFrame({20, 40, 60, 255});
     Vertex back[4] = {{0, 0, {255, 255, 255, 255}, 0, 0},
                       {kWidth, 0, {255, 255, 255, 255}, 1, 0},
@@ -84,7 +106,9 @@ std::vector<Color4B> draw(SdlRenderer& r, Texture* background, Texture* picture,
     quadOf(c, v);
     r.drawQuads(picture, v, 1, c.blend);
     r.endFrame();
-    EXPECT_EQ(r.lastFrameStats().spans, spans ? 1 : 0);
+    const bool shown = c.color.a > 0;
+    EXPECT_EQ(r.lastFrameStats().spans, copies && shown && !c.upright() ? 1 : 0);
+    EXPECT_EQ(r.lastFrameStats().rectangles, 1 + (shown && c.upright()));
     std::vector<Color4B> out;
     out.reserve(std::size_t(kWidth) * kHeight);
     for (int y = 0; y < kHeight; ++y)
@@ -98,7 +122,7 @@ TEST(SpanCopy, TurnedQuadsMatchTheTriangleFillAcrossAnglesSizesAndBlendModes) {
     auto r = frame();
     ASSERT_TRUE(r);
     // A half-transparent background of its own pattern, so blending reads varied pixels.
-    const int bw = kWidth / 4, bh = kHeight / 4;
+    const int bw = kWidth, bh = kHeight;
     std::vector<std::uint8_t> backPixels = noise(bw, bh, false);
     for (std::size_t i = 3; i < backPixels.size(); i += 4) backPixels[i] = 128;
     auto background = r->createTexture(bw, bh, backPixels.data());
@@ -174,6 +198,19 @@ TEST(SpanCopy, TurnedQuadsMatchTheTriangleFillAcrossAnglesSizesAndBlendModes) {
         {"cut by the right and bottom edges", 128, 64, 300, 150, 160, 390, 290,
          BlendMode::Additive},
         {"larger than the frame", 64, 64, 900, 900, 40, 200, 150},
+        // clang-format off
+        {"upright, unscaled, with empty and opaque tiles", 160, 128, 160, 128, 0, 150, 100,
+         BlendMode::Alpha, false, {255, 255, 255, 255}, false, 0, false, Case::Look::Banded},
+        {"upright, unscaled, faded, cut by the left edge", 160, 128, 160, 128, 0, 40, 100,
+         BlendMode::Alpha, false, {255, 255, 255, 160}, false, 0, false, Case::Look::Banded},
+        {"upright, unscaled, additive", 64, 64, 64, 64, 0, 200, 150, BlendMode::Additive},
+        {"upright, scaled up, additive", 50, 40, 130, 104, 0, 200, 150, BlendMode::Additive,
+         false, {255, 255, 255, 255}, false, 0, false, Case::Look::Smooth},
+        {"upright, shrunk, tinted", 128, 96, 64, 48, 0, 200, 150, BlendMode::Alpha, false, tint,
+         false, 0, false, Case::Look::Smooth},
+        {"upright, scaled, cut by the bottom edge", 64, 64, 150, 150, 0, 200, 270,
+         BlendMode::Alpha, false, {255, 255, 255, 255}, false, 0, false, Case::Look::Smooth},
+        // clang-format on
         {"mirrored, all but upright, at a fraction of a pixel",
          64,
          32,
@@ -189,7 +226,12 @@ TEST(SpanCopy, TurnedQuadsMatchTheTriangleFillAcrossAnglesSizesAndBlendModes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto picture = r->createTexture(c.texW, c.texH, noise(c.texW, c.texH, c.opaque).data());
+        auto picture =
+            r->createTexture(c.texW, c.texH,
+                             (c.look == Case::Look::Smooth
+                                  ? smooth(c.texW, c.texH)
+                                  : noise(c.texW, c.texH, c.opaque, c.look == Case::Look::Banded))
+                                 .data());
         ASSERT_TRUE(picture);
         const std::vector<Color4B> fill = draw(*r, background, picture, c, false);
         const std::vector<Color4B> spans = draw(*r, background, picture, c, true);
