@@ -16,10 +16,11 @@ using Fields = InitAnswer::Fields;
 
 // Every scalar member name the game reads, of the answer and of any of its objects.
 constexpr std::array<std::string_view, 22> kKnownKeys = {
-    "active",     "apple_id", "btn_text",   "event_link",   "event_name",       "fix_date",
-    "icon",       "img",      "img_text",   "img_url",      "interval",         "language",
-    "link",       "package",  "popup_period", "review_period", "tbl_key",       "time",
-    "use_banner", "use_interstitial", "version_code", "view_order",
+    "active",        "apple_id",   "btn_text", "event_link", "event_name",
+    "fix_date",      "icon",       "img",      "img_text",   "img_url",
+    "interval",      "language",   "link",     "package",    "popup_period",
+    "review_period", "tbl_key",    "time",     "use_banner", "use_interstitial",
+    "version_code",  "view_order",
 };
 
 Field field(Field::Kind kind, double number = 0.0, int integer = 0) {
@@ -78,9 +79,9 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
     enum class Role { Skip, Object, List };
     struct Frame {
         Role role;
-        Fields* fields = nullptr;     // Object: where its known members go
+        Fields* fields = nullptr;          // Object: where its known members go
         InitAnswer::List* list = nullptr;  // List
-        bool top = false;             // the answer itself
+        bool top = false;                  // the answer itself
     };
 
     // Where a scalar value for the current position is kept, or null when it is not.
@@ -177,8 +178,8 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
     InitAnswer& out_;
     const std::size_t maxDepth_;
     const std::size_t maxEntries_;
-    std::vector<Frame> frames_;  // never deeper than maxDepth_
-    std::string key_;            // the last member name read, cut to the longest known
+    std::vector<Frame> frames_;               // never deeper than maxDepth_
+    std::string key_;                         // the last member name read, cut to the longest known
     std::vector<std::string> topContainers_;  // at most the five names
     bool rootIsObject_ = false;
     bool tooDeep_ = false;

@@ -45,6 +45,6 @@ struct InitAnswer {
     enum class Outcome { Read, NotAnObject, TooDeep };
     // Reads length bytes of text (a NUL ends it). Nothing of `out` is to be used unless the
     // outcome is Read.
-    static Outcome read(const char* text, std::size_t length, int maxDepth,
-                        std::size_t maxEntries, InitAnswer& out);
+    static Outcome read(const char* text, std::size_t length, int maxDepth, std::size_t maxEntries,
+                        InitAnswer& out);
 };

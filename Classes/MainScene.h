@@ -3,8 +3,8 @@
 // (notices, the update question, or the header and the due promotion popups; with no usable
 // answer, play on without them where OfflinePlay allows), the language switch, the privacy
 // page, the grown-ups' settings behind the gate and the back key. Quitting flushes the
-// settings and asks the scene manager to end the app. Depends on engine/, Util, CommonRPC, the popups and
-// widgets. Main thread only.
+// settings and asks the scene manager to end the app. Depends on engine/, Util, CommonRPC, the
+// popups and widgets. Main thread only.
 #pragma once
 
 #include <functional>

@@ -12,8 +12,11 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
+
+#include "server/RequestRules.h"
 
 namespace devserver {
 
@@ -26,11 +29,6 @@ constexpr std::chrono::milliseconds kTick{50};
 
 // Set on the accepting thread while it turns a connection away.
 thread_local bool tlsTurningAway = false;
-
-bool expectsBody(const std::string& method) {
-    return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE" ||
-           method == "PRI";
-}
 
 void addressOf(int fd, bool peer, std::string& ip, int& port) {
     sockaddr_storage address{};
@@ -141,12 +139,27 @@ class BoundedServer::Connection final : public httplib::Stream {
         ++served_;
         started_ = Clock::now();
         deadline_ = started_ + server_.limits_.requestTime;
-        budget_ = server_.limits_.headerBytes + server_.limits_.bodyBytes;
+        budget_ = server_.limits_.headerBytes;
+        range_.reset();
+        headersRead_ = false;
     }
 
+    // The request line and headers are read (within their own budget); what follows is the
+    // body's. The range the request asks for is kept here and taken off the request: the
+    // library would answer several ranges in one answer built in memory, and a single one
+    // without checking it against the answer's size.
+    void headersRead(httplib::Request& req) {
+        headersRead_ = true;
+        budget_ = server_.limits_.bodyBytes;
+        if (req.ranges.size() == 1) range_ = req.ranges.front();
+        req.ranges.clear();
+    }
+    const std::optional<httplib::Range>& range() const { return range_; }
+
     void closeAfterThisRequest() { closing_ = true; }
-    // The client went over its budget or time, or hung up: its stream is out of step.
-    bool mustClose() const { return closing_ || broken_; }
+    // The client went over its budget or time, or hung up, or sent a request the library
+    // refused before reading all of its headers: its stream is out of step.
+    bool mustClose() const { return closing_ || broken_ || !headersRead_; }
 
     bool is_readable() const override { return pos_ < len_ || waitFor(POLLIN); }
     bool is_writable() const override { return waitFor(POLLOUT); }
@@ -230,6 +243,8 @@ class BoundedServer::Connection final : public httplib::Stream {
     std::size_t served_ = 0;
     Clock::time_point started_ = Clock::now();
     Clock::time_point deadline_ = Clock::now();
+    std::optional<httplib::Range> range_;
+    bool headersRead_ = false;
     bool closing_ = false;
     mutable bool broken_ = false;
 };
@@ -265,15 +280,17 @@ BoundedServer::BoundedServer(Limits limits) : limits_(limits) {
     set_payload_max_length(limits_.bodyBytes);
     new_task_queue = [this] { return new Pool(*this); };
     set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (!expectsBody(req.method)) return HandlerResponse::Unhandled;
-        if (!req.has_header("Transfer-Encoding") && req.has_header("Content-Length"))
-            return HandlerResponse::Unhandled;
-        // A body that does not state its size could only be read to its end to be judged.
-        res.status = 411;
+        const auto refusal = RequestRules::refusalOf(req);
+        if (!refusal) return HandlerResponse::Unhandled;
+        res.status = refusal->status;
         res.set_header("Connection", "close");
-        res.set_content("{\"error\":\"a body needs its Content-Length\"}", "application/json");
+        res.set_content("{\"error\":\"" + refusal->reason + "\"}", "application/json");
+        // The body's end is not known: nothing after these headers can be read as a request.
         if (current_) current_->closeAfterThisRequest();
         return HandlerResponse::Handled;
+    });
+    set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+        if (current_ && current_->range()) RequestRules::applyRange(*current_->range(), res);
     });
 }
 
@@ -301,7 +318,8 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
     for (std::size_t left = keep_alive_max_count_; left > 0 && connection.awaitRequest(); --left) {
         connection.beginRequest();
         bool closed = false;
-        ok = process_request(connection, left == 1, closed, nullptr);
+        ok = process_request(connection, left == 1, closed,
+                             [&connection](httplib::Request& req) { connection.headersRead(req); });
         if (!ok || closed || connection.mustClose()) break;
     }
     current_ = nullptr;

@@ -1,9 +1,11 @@
 // The HTTP library's server with connection handling that outside clients cannot exhaust:
 // a fixed pool of workers, a connection waiting between requests gives its worker up as
 // soon as another connection waits for one, every request must arrive whole within a
-// deadline (a slow one is dropped early while others wait), bytes read per request are
-// capped, a body must state its size (Content-Length; chunked or unsized bodies answer
-// 411), and connections beyond what the pool can queue are turned away with 503.
+// deadline (a slow one is dropped early while others wait), the request line and headers
+// and the body each read within their own byte cap, requests refused by RequestRules
+// answered before any body is read (400, or 411 for a body without its size) on a
+// connection then closed, one byte range at most served of an answer (RequestRules), and
+// connections beyond what the pool can queue are turned away with 503.
 // Depends on cpp-httplib. Routes are set up as on httplib::Server before listening.
 #pragma once
 

@@ -17,7 +17,8 @@ std::optional<fs::path> ContentFolder::resolve(std::string_view relative) const 
         std::size_t end = relative.find('/', start);
         if (end == std::string_view::npos) end = relative.size();
         const std::string_view part = relative.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return std::nullopt;
+        // "." and ".." too: a dot-file (a tool's state, an editor's swap file) is never content.
+        if (part.empty() || part.front() == '.') return std::nullopt;
         start = end + 1;
     }
 

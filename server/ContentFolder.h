@@ -1,6 +1,7 @@
 // A folder whose files are served by request path. A path resolves only to a regular file
-// inside the folder: absolute paths, "." and ".." components, backslashes, NUL bytes and
-// symbolic links leading out of the folder are refused. Depends on std::filesystem.
+// inside the folder: absolute paths, components starting with a dot (".", ".." and every
+// dot-file or dot-folder), backslashes, NUL bytes and symbolic links leading out of the
+// folder are refused. Depends on std::filesystem.
 // Immutable after construction: any thread.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "server/ContentFolder.h"
+#include "server/RequestRules.h"
 
 namespace devserver {
 
@@ -84,7 +85,7 @@ StaticSite::Answer StaticSite::answer(std::string_view path, std::string_view if
         a.etag += a.encoding;
     }
     a.etag += '"';
-    if (ifNoneMatch == a.etag) {
+    if (RequestRules::noneMatchNames(ifNoneMatch, a.etag)) {
         a.status = 304;
         return a;
     }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "RawClient.h"
 #include "ServerTestSupport.h"
 
 namespace devserver {
@@ -18,64 +19,7 @@ namespace {
 
 using test::RunningServer;
 
-// A raw connection for requests no well-behaved client sends.
-class RawClient {
-  public:
-    explicit RawClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        timeval timeout{5, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        timeval sendTimeout{2, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawClient() { ::close(fd_); }
-    RawClient(const RawClient&) = delete;
-    RawClient& operator=(const RawClient&) = delete;
-
-    bool connected() const { return connected_; }
-    // False once the server no longer takes what is sent.
-    bool send(const std::string& bytes) {
-        for (std::size_t sent = 0; sent < bytes.size();) {
-            const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            sent += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-    // Sends `bytes` `times` times, stopping when the server stops taking them.
-    std::size_t sendRepeated(const std::string& bytes, std::size_t times) {
-        std::size_t done = 0;
-        while (done < times && send(bytes)) ++done;
-        return done;
-    }
-    // What arrives until the server closes (or 5 s pass).
-    std::string receiveAll() {
-        std::string answer;
-        char buffer[4096];
-        for (ssize_t n; (n = ::recv(fd_, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, n);
-        return answer;
-    }
-    // One read of what has arrived.
-    void receiveSome() {
-        char buffer[4096];
-        (void)::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-    }
-    // Whether the server has closed its side (waiting up to `ms`).
-    bool closedByServer(int ms) {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, ms) <= 0) return false;
-        char byte;
-        return ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
-    }
-
-  private:
-    int fd_;
-    bool connected_ = false;
-};
+using test::RawClient;
 
 const std::string kReport = "/rpc/mobile/advertise/show";
 

@@ -41,12 +41,9 @@ TEST_F(StaticSiteTest, CompressesWhatShrinksInTheCodingTheClientTakes) {
         const char* accept;
         const char* coding;
     } cases[] = {
-        {"/page.js", "gzip, deflate, br", "br"},
-        {"/page.js", "gzip, deflate", "gzip"},
-        {"/page.js", "br;q=0, gzip", "gzip"},
-        {"/page.js", "", ""},
-        {"/busride.wasm", "br", "br"},
-        {"/assets/splash.png", "gzip, br", ""},
+        {"/page.js", "gzip, deflate, br", "br"}, {"/page.js", "gzip, deflate", "gzip"},
+        {"/page.js", "br;q=0, gzip", "gzip"},    {"/page.js", "", ""},
+        {"/busride.wasm", "br", "br"},           {"/assets/splash.png", "gzip, br", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " with '" + c.accept + "'");
