@@ -244,6 +244,7 @@ int main(int argc, char** argv) {
     eng::WebOptions w;
     w.driver = web.driver;
     w.fast = web.fast;
+    w.fit = g.options.stretch ? eng::ResolutionPolicy::ExactFit : eng::ResolutionPolicy::Keep;
     if (!g.options.lang.empty()) w.locale = g.options.lang == "ko" ? "ko_KR" : "en_US";
     g.loop = std::make_unique<eng::WebLoop>(g.app, w);
     g.choices = std::make_unique<RideChoices>(g.options.bus, g.options.weather, g.options.time);

@@ -129,6 +129,16 @@ eng::CommandLine commandLine(BusRideOptions& o) {
                     o.renderer = v;
                     return std::string();
                 });
+    line.option("fit", "keep|stretch",
+                "the picture in proportion, centred, its edges carried\n"
+                "into the bands beside it (default keep), or stretched\n"
+                "over the whole window",
+                [&o](const std::string& v) {
+                    if (v != "keep" && v != "stretch")
+                        return std::string("expected keep or stretch");
+                    o.stretch = v == "stretch";
+                    return std::string();
+                });
     line.flag("frame-report", "at the end, print the slowest frame and what it showed",
               set(o.frameReport));
     line.option("log-level", "LEVEL",

@@ -37,6 +37,7 @@ struct BusRideOptions {
     bool help = false;
     bool version = false;
     std::string renderer = "auto";  // auto, software or opengl
+    bool stretch = false;           // --fit stretch: the design area over the whole window
     bool frameReport = false;       // print the slowest frame at the end
     eng::LogLevel logLevel = eng::LogLevel::Info;
 

@@ -216,6 +216,7 @@ int main(int argc, char** argv) {
                      : o.renderer == "software" ? eng::SdlRendererOptions::Driver::Software
                                                 : eng::SdlRendererOptions::Driver::Auto;
     if (!o.lang.empty()) desktop.locale = o.lang == "ko" ? "ko_KR.UTF-8" : "en_US.UTF-8";
+    desktop.fit = o.stretch ? eng::ResolutionPolicy::ExactFit : eng::ResolutionPolicy::Keep;
 
     GameApp app;
     eng::DesktopLoop loop(app, desktop);

@@ -173,6 +173,7 @@ int DesktopLoop::run() {
     app_.initContextAttributes();
     if (options_.headless && !openRenderer("")) return 1;
     if (!app_.applicationDidFinishLaunching()) return 1;
+    if (options_.fit) SceneManager::shared().setResolutionPolicy(*options_.fit);
     if (!renderer_ && !openRenderer("")) return 1;
 
     using Clock = std::chrono::steady_clock;

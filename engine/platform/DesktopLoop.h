@@ -13,11 +13,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/platform/Application.h"
 #include "engine/platform/DesktopInput.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/scene/SceneManager.h"
 
 namespace eng {
 
@@ -34,6 +36,8 @@ struct DesktopOptions {
     std::string screenshotPath;
     // Overrides the device language from the environment (e.g. "ko", "en_US").
     std::string locale;
+    // The host's own fit of the design area, set after the launch hook; unset: the app's.
+    std::optional<ResolutionPolicy> fit;
 };
 
 class DesktopLoop : public ApplicationHost {

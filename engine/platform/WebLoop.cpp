@@ -168,6 +168,7 @@ bool WebLoop::start() {
     app_.setHost(this);
     app_.initContextAttributes();
     if (!app_.applicationDidFinishLaunching()) return false;
+    if (options_.fit) SceneManager::shared().setResolutionPolicy(*options_.fit);
     if (!renderer_ && !openView("")) return false;
     running = this;
     input_ = std::make_unique<DesktopInput>(SceneManager::shared());

@@ -11,11 +11,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/platform/Application.h"
 #include "engine/platform/DesktopInput.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/scene/SceneManager.h"
 
 namespace eng {
 
@@ -26,6 +28,8 @@ struct WebOptions {
     // Steps frames as fast as the page allows (a few per animation frame), not in real
     // time: game time then runs ahead of the clock, as in the desktop's fast runs.
     bool fast = false;
+    // The host's own fit of the design area, set after the launch hook; unset: the app's.
+    std::optional<ResolutionPolicy> fit;
 };
 
 class WebLoop : public ApplicationHost {

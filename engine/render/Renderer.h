@@ -80,6 +80,11 @@ class Renderer {
     }
     // Flushes the batch and shows the frame.
     virtual void endFrame() = 0;
+    // Within a frame, once the scene is drawn into `content` (output pixels, y down): the
+    // rest of the output shows the content's edges carried outwards, slightly dimmed, so a
+    // picture kept in proportion has no empty bars beside it. Backends that cannot read
+    // their frame leave the bands as they are.
+    virtual void fillBands(const Rect& content) {}
 
     // Pixels are straight-alpha RGBA8, top row first. Returns null on failure. Without
     // pixels the texture is transparent until updateTexture fills it.

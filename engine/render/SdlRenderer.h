@@ -19,6 +19,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace eng {
 
@@ -55,6 +56,7 @@ class SdlRenderer : public Renderer {
     void drawQuads(Texture* texture, const Vertex* vertices, int quadCount,
                    BlendMode blend = BlendMode::Alpha) override;
     void endFrame() override;
+    void fillBands(const Rect& content) override;
     RefPtr<Texture> createTexture(int width, int height, const void* rgbaPixels) override;
     PixelOrder preferredPixelOrder() const override;
     bool updateTexture(Texture& texture, const void* pixels, PixelOrder order, bool opaque,
@@ -107,6 +109,7 @@ class SdlRenderer : public Renderer {
     bool readBack();
     void upload(SdlTexture& texture, const void* pixels, PixelOrder order);
     SDL_Texture* makeHandle(int width, int height);
+    void stretchEdge(const SDL_Rect& edge, const SDL_Rect& band, RefPtr<SdlTexture>& texture);
 
     SdlRendererOptions options_;
     SDL_Window* window_ = nullptr;
@@ -122,7 +125,9 @@ class SdlRenderer : public Renderer {
     std::vector<Vertex> batch_;  // room for the open run, which starts at its front
     std::vector<int> indices_;   // 0,1,2, 0,2,3 per quad, grown on demand
     std::vector<Vertex> split_;  // triangles of a quad too big for SDL's software fill
-    float outputWidth_ = 0;      // of this frame, for culling
+    RefPtr<SdlTexture> bandColumn_, bandRow_;  // the content's edges, read back each frame
+    std::vector<std::uint8_t> bandPixels_;
+    float outputWidth_ = 0;  // of this frame, for culling
     float outputHeight_ = 0;
     RenderStats stats_;
 

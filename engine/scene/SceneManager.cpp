@@ -1,6 +1,9 @@
 #include "engine/scene/SceneManager.h"
 
+#include <algorithm>
+
 #include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/time/MainThreadQueue.h"
@@ -58,7 +61,12 @@ void SceneManager::resetState() {
     totalFrames_ = 0;
     elapsedTime_ = 0;
     designSize_ = {1024, 614};
+    policy_ = ResolutionPolicy::ExactFit;
     frameSize_ = {};
+    bandTouches_.clear();
+    cover_ = nullptr;
+    frameSizeHandler_ = nullptr;
+    seenFrameSize_ = {};
     renderer_ = nullptr;
     clearColor_ = {0, 0, 0, 255};
 }
@@ -130,19 +138,43 @@ void SceneManager::queueKey(KeyCode key, bool pressed) {
     input_.push_back(InputEvent{true, TouchPhase::Began, 0, {}, key, pressed});
 }
 
+bool SceneManager::covered() const {
+    return cover_ && cover_->isVisible();
+}
+
 void SceneManager::deliverQueuedInput() {
     while (!input_.empty()) {
         InputEvent e = input_.front();
         input_.pop_front();
-        if (e.isKey)
+        if (covered()) continue;
+        if (e.isKey) {
             dispatcher_.dispatchKey(e.key, e.pressed);
-        else
-            dispatcher_.dispatchTouch(e.phase, e.id, e.point);
+            continue;
+        }
+        const bool ends = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled;
+        if (bandTouches_.count(e.id)) {
+            if (ends || e.phase == TouchPhase::Began) bandTouches_.erase(e.id);
+            if (e.phase != TouchPhase::Began) continue;
+        }
+        const bool inBand = e.point.x < 0 || e.point.y < 0 || e.point.x > designSize_.width ||
+                            e.point.y > designSize_.height;
+        if (e.phase == TouchPhase::Began && policy_ == ResolutionPolicy::Keep && inBand) {
+            bandTouches_.insert(e.id);
+            continue;
+        }
+        dispatcher_.dispatchTouch(e.phase, e.id, e.point);
     }
 }
 
 void SceneManager::step(float dt) {
     if (!animating_) return;
+    if (frameSizeHandler_) {
+        const Size frame = drawingFrameSize();
+        if (frame.width != seenFrameSize_.width || frame.height != seenFrameSize_.height) {
+            seenFrameSize_ = frame;
+            frameSizeHandler_(frame);
+        }
+    }
     deliverQueuedInput();
     MainThreadQueue::shared().drain();
     if (!paused_) {
@@ -167,33 +199,51 @@ Size SceneManager::getFrameSize() const {
     return designSize_;
 }
 
-void SceneManager::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+void SceneManager::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width > 0 && height > 0) designSize_ = {width, height};
+    policy_ = policy;
+}
+
+Rect SceneManager::designViewport(Size frame) const {
+    if (policy_ == ResolutionPolicy::ExactFit || frame.width <= 0 || frame.height <= 0)
+        return {0, 0, frame.width, frame.height};
+    const float scale =
+        std::min(frame.width / designSize_.width, frame.height / designSize_.height);
+    const float w = designSize_.width * scale, h = designSize_.height * scale;
+    return {(frame.width - w) / 2, (frame.height - h) / 2, w, h};
 }
 
 float SceneManager::getScaleX() const {
-    return getFrameSize().width / designSize_.width;
+    return designViewport(getFrameSize()).size.width / designSize_.width;
 }
 float SceneManager::getScaleY() const {
-    return getFrameSize().height / designSize_.height;
+    return designViewport(getFrameSize()).size.height / designSize_.height;
 }
 
 Vec2 SceneManager::convertFrameToDesign(Vec2 p) const {
-    const Size f = getFrameSize();
-    return {p.x / getScaleX(), (f.height - p.y) / getScaleY()};
+    const Rect v = designViewport(getFrameSize());
+    return {(p.x - v.origin.x) / getScaleX(), (v.origin.y + v.size.height - p.y) / getScaleY()};
+}
+
+Size SceneManager::drawingFrameSize() const {
+    return renderer_ ? renderer_->outputSize() : getFrameSize();
 }
 
 Affine SceneManager::rootTransform() const {
-    const Size out = renderer_ ? renderer_->outputSize() : getFrameSize();
-    const float sx = out.width / designSize_.width;
-    const float sy = out.height / designSize_.height;
-    return Affine{sx, 0, 0, -sy, 0, out.height};
+    const Rect v = designViewport(drawingFrameSize());
+    const float sx = v.size.width / designSize_.width;
+    const float sy = v.size.height / designSize_.height;
+    return Affine{sx, 0, 0, -sy, v.origin.x, v.origin.y + v.size.height};
 }
 
 void SceneManager::render() {
     if (!renderer_) return;
     renderer_->beginFrame(clearColor_);
     if (running_) running_->visit(*renderer_, rootTransform());
+    const Size frame = drawingFrameSize();
+    const Rect v = designViewport(frame);
+    if (v.size.width < frame.width || v.size.height < frame.height) renderer_->fillBands(v);
+    if (cover_) cover_->visit(*renderer_, Affine{1, 0, 0, -1, 0, frame.height});
     renderer_->endFrame();
 }
 

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <set>
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/Color.h"
@@ -21,11 +23,15 @@
 namespace eng {
 
 class Renderer;
+class Node;
 class Scene;
 
 // How the design area covers the frame. ExactFit stretches x and y independently: no
-// borders, nothing cropped, the aspect ratio not kept.
-enum class ResolutionPolicy { ExactFit };
+// borders, nothing cropped, the aspect ratio not kept. Keep scales it uniformly to the
+// largest size that fits and centres it; the bands left beside or above it show the scene's
+// own edges carried outwards (the renderer's fillBands), and touches that start in a band
+// reach nothing.
+enum class ResolutionPolicy { ExactFit, Keep };
 
 class SceneManager {
   public:
@@ -102,6 +108,11 @@ class SceneManager {
     Size getFrameSize() const;
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return designSize_; }
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
+    // The same design size under another policy (a host's own choice of fit).
+    void setResolutionPolicy(ResolutionPolicy policy) { policy_ = policy; }
+    // Where the design area lies in a frame of that size: output pixels, y down.
+    Rect designViewport(Size frame) const;
     // Design points to frame pixels, per axis.
     float getScaleX() const;
     float getScaleY() const;
@@ -118,6 +129,19 @@ class SceneManager {
     Affine rootTransform() const;
     // Draws the running scene now (step does this every frame).
     void render();
+
+    // --- about the window itself -----------------------------------------------------------
+    // A node drawn over everything in frame pixels (origin bottom left, y up), such as a
+    // notice about the window's shape. While it is set and visible, queued touches and keys
+    // go nowhere.
+    void setCover(RefPtr<Node> cover) { cover_ = std::move(cover); }
+    Node* getCover() const { return cover_.get(); }
+    // Called at the start of a step (before input) whenever the frame size differs from the
+    // one the last step saw, and at the first step.
+    void setFrameSizeHandler(std::function<void(Size)> handler) {
+        frameSizeHandler_ = std::move(handler);
+        seenFrameSize_ = {};
+    }
 
   private:
     void applyPendingScene();
@@ -151,8 +175,16 @@ class SceneManager {
     };
     std::deque<InputEvent> input_;
 
+    bool covered() const;
+    Size drawingFrameSize() const;
+
     Size designSize_{1024, 614};
+    ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
     Size frameSize_;
+    std::set<int> bandTouches_;  // touches that began in a band, ignored to their end
+    RefPtr<Node> cover_;
+    std::function<void(Size)> frameSizeHandler_;
+    Size seenFrameSize_;
     Renderer* renderer_ = nullptr;
     Color4B clearColor_{0, 0, 0, 255};
 };

@@ -22,6 +22,7 @@ TEST(CommandLine, RefusesWhatItCannotDoWithOneLineAndItsExitCode) {
         {{"--lang", "fr"}, 2, "--lang 'fr'"},
         {{"--window", "big"}, 2, "--window 'big'"},
         {{"--renderer", "vulkan"}, 2, "--renderer 'vulkan': expected auto, software or opengl"},
+        {{"--fit", "crop"}, 2, "--fit 'crop': expected keep or stretch"},
         {{"--server", "ftp://127.0.0.1"}, 2, "expected an http:// or https:// address"},
         {{"--fast"}, 2, "needs --headless"},
         {{"--gate-tour"}, 2, "add --autoplay"},
@@ -64,7 +65,7 @@ TEST(CommandLine, HelpListsEveryOptionAndEndsWithZero) {
                                "--time",       "--screenshots", "--window",
                                "--fullscreen", "--mute",        "--no-parental-gate",
                                "--gate-tour",  "--log-level",   "--version",
-                               "--help"})
+                               "--fit",        "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(help.find("4 the game ended before the autoplay's rides were done"),
               std::string::npos);
