@@ -1,5 +1,6 @@
 #include "GameBus.h"
 
+#include <array>
 #include <cstdlib>
 #include <ctime>
 
@@ -28,6 +29,11 @@ void GameBus::stopOnBothEngines(int id) {
 int GameBus::busIndex() {
     const int bus = util().selectedBus;
     return bus >= 0 && bus <= 3 ? bus : 0;
+}
+
+const char* GameBus::busColourWord() {
+    static constexpr std::array<const char*, 4> kColourWords{"red", "green", "blue", "yellow"};
+    return kColourWords[static_cast<std::size_t>(busIndex())];
 }
 
 bool GameBus::guestSet() {

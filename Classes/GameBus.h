@@ -69,6 +69,10 @@ class GameBus : public GameScene {
     // Tests: a fixed seed for the C generator and the shuffle engine instead of the clock
     // and the random device (nullopt restores them). Read by init.
     static void setFixedSeed(std::optional<unsigned> seed);
+    // The road stage's biggest pictures for the bus, time and weather drawn, asked for as
+    // soon as the bus is chosen so that they decode on the workers while the selection plays
+    // on: both outsides (each ride takes the other), the dashboard and its controls.
+    static void decodeRoadPicturesAhead();
 
     GameBus();
     ~GameBus() override;
@@ -158,7 +162,8 @@ class GameBus : public GameScene {
     static constexpr int kRadio = 0, kTv = 1, kIndicator = 2;
 
     // Shared by the files of the class.
-    static int busIndex();   // buses outside 0..3 read the tables of the red bus
+    static int busIndex();               // buses outside 0..3 read the tables of the red bus
+    static const char* busColourWord();  // of busIndex(), as in the folders' names
     static bool guestSet();  // buses 0 and 3 carry the guest characters, 1 and 2 the house ones
     static void stopOnBothEngines(int soundId);  // an id may come from either audio engine
     static void resetSkeleton(eng::SkeletonNode* node);
@@ -181,6 +186,7 @@ class GameBus : public GameScene {
     std::array<std::string, 3> cabinPictures() const;
     void decodeCabinPicturesAhead() const;
     void decodeCardsAhead() const;
+    static std::string outsidePictureName(const std::string& folder, bool city);
     void makeDashboard();
     void makeControls();
     void makeRoadPassengers();

@@ -13,8 +13,6 @@ using namespace eng;
 
 namespace {
 
-constexpr std::array<const char*, 4> kColourWords{"red", "green", "blue", "yellow"};
-
 struct SeatSlot {
     Vec2 fromTop;
     int z;
@@ -24,7 +22,7 @@ struct SeatSlot {
 
 std::array<std::string, 3> GameBus::cabinPictures() const {
     const Util& state = util();
-    const std::string colour = kColourWords[static_cast<std::size_t>(busIndex())];
+    const std::string colour = busColourWord();
     const bool darkCabin = state.selectedTime == 1 || state.selectedWeather != 0;
     return {resourceFolder + "background/in/" + colour +
                 (darkCabin ? "_back_night.jpg" : "_back_day.jpg"),
@@ -69,6 +67,11 @@ void GameBus::makeCabinStage() {
         passenger->setAnimation(0, idleAnimation(), true);
     }
     shuffle(passengers);
+
+    // The ending's picture decodes on the workers while the cabin plays.
+    const Util& state = util();
+    eng::TextureCache::shared().addImage(
+        endingPictureName(state.selectedBus, state.selectedTime, state.selectedWeather));
 
     runAction(after(5.0f, [this] { characterAnimation(); }));
     touchReady = true;

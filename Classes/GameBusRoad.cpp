@@ -9,6 +9,7 @@
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
+#include "engine/media/TextureCache.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/SceneManager.h"
@@ -154,11 +155,25 @@ void GameBus::startSpawner() {
     runAction(spawner);
 }
 
-RefPtr<Sprite> GameBus::getBackGround() {
+std::string GameBus::outsidePictureName(const std::string& folder, bool city) {
     const Util& state = util();
-    const std::string name = eng::format(
-        "%sbackground/out/%s_%s_%s.png", resourceFolder.c_str(), inCity ? "city" : "yard",
-        state.selectedTime == 0 ? "day" : "night", state.selectedWeather == 0 ? "sunny" : "cloud");
+    return eng::format("%sbackground/out/%s_%s_%s.png", folder.c_str(), city ? "city" : "yard",
+                       state.selectedTime == 0 ? "day" : "night",
+                       state.selectedWeather == 0 ? "sunny" : "cloud");
+}
+
+void GameBus::decodeRoadPicturesAhead() {
+    const std::string folder = resourceFolderOfLanguage();
+    auto& cache = eng::TextureCache::shared();
+    for (bool city : {true, false}) cache.addImage(outsidePictureName(folder, city));
+    const std::string bus = folder + "background/character/" + busColourWord() + "/";
+    for (const char* name : {"board.png", "handle1.png", "handle2.png", "handle3.png",
+                             "handle4.png", "stick1.png", "stick2.png"})
+        cache.addImage(bus + name);
+}
+
+RefPtr<Sprite> GameBus::getBackGround() {
+    const std::string name = outsidePictureName(resourceFolder, inCity);
     eng::log("____ %s [%d] %s , BackGround File Name :: %s", __FILE__, __LINE__, __func__,
              name.c_str());
     return Sprite::create(name);

@@ -57,6 +57,12 @@ std::string GameScene::endingPictureName(int b, int t, int w) {
 GameScene::GameScene() = default;
 GameScene::~GameScene() = default;
 
+std::string GameScene::resourceFolderOfLanguage() {
+    const bool korean =
+        eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
+    return korean ? "game0_0/" : "game0_0_en/";
+}
+
 bool GameScene::isKorean() const {
     return eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
 }
@@ -113,7 +119,7 @@ bool GameScene::init() {
     isExitAsked = false;
     isBackKeyLocked = true;
     const bool korean = isKorean();
-    resourceFolder = korean ? "game0_0/" : "game0_0_en/";
+    resourceFolder = resourceFolderOfLanguage();
 
     auto& frames = eng::SpriteFrameCache::shared();
     frames.addSpriteFramesWithFile("img_box.plist", "img_box.png");

@@ -49,6 +49,8 @@ class GameScene : public eng::Layer, public ToastBoxDelegate {
     // ending's path.
     static std::string openingPictureName(int bus, int time, int weather);
     static std::string endingPictureName(int bus, int time, int weather);
+    // The folder of the game's pictures and sounds in the language of the settings.
+    static std::string resourceFolderOfLanguage();
 
     // What leaving a ride shows (the selection scene). Replaceable, e.g. by tests; an empty
     // factory goes back to the default.

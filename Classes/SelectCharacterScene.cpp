@@ -164,6 +164,7 @@ void SelectCharacterScene::chooseBus(int i) {
     setWeather();
     setTime();
     setCharacter(i);
+    GameBus::decodeRoadPicturesAhead();
 
     bus->setAnimation(0, "2", true);
     // It grows over its neighbours; the one to its right would otherwise cover it.

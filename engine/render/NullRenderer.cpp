@@ -15,7 +15,7 @@ void NullRenderer::beginFrame(Color4B) {
 void NullRenderer::drawQuads(Texture* texture, const Vertex* vertices, int quadCount,
                              BlendMode blend) {
     if (quadCount <= 0) return;
-    if (texture && texture->hasPendingPixels()) texture->awaitPixels();
+    awaitPixelsIfShown(texture, vertices, quadCount, outputSize());
     if (!batchOpen_ || texture != lastTexture_ || blend != lastBlend_ ||
         runQuads_ + quadCount > kMaxQuadsPerDraw) {
         ++current_.drawCalls;

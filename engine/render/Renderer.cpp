@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/render/QuadShape.h"
+
 namespace eng {
 
 Vertex* Renderer::openRun(Texture* texture, int quadCount, BlendMode blend) {
@@ -9,6 +11,14 @@ Vertex* Renderer::openRun(Texture* texture, int quadCount, BlendMode blend) {
     pendingQuads_ = quadCount > 0 ? quadCount : 0;
     pending_.resize(std::size_t(pendingQuads_) * 4);
     return pending_.data();
+}
+
+void Renderer::awaitPixelsIfShown(Texture* texture, const Vertex* quads, int quadCount,
+                                  Size output) {
+    if (!texture || !texture->hasPendingPixels()) return;
+    for (int i = 0; i < quadCount; ++i)
+        if (!unseen(quads + std::size_t(i) * 4, output.width, output.height))
+            return texture->awaitPixels();
 }
 
 void Renderer::drawPendingQuads() {

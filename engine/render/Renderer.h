@@ -71,8 +71,6 @@ class Renderer {
             runCursor_ += std::size_t(quadCount) * 4;
             return out;
         }
-        // A picture still being decoded is finished before its first quad (see Texture).
-        if (texture && texture->hasPendingPixels()) texture->awaitPixels();
         return openRun(texture, quadCount, blend);
     }
     void commitQuads() {
@@ -85,6 +83,12 @@ class Renderer {
     // picture kept in proportion has no empty bars beside it. Backends that cannot read
     // their frame leave the bands as they are.
     virtual void fillBands(const Rect& content) {}
+
+    // A picture still being decoded (see Texture) is finished before quads of it are drawn,
+    // and only when one of them can show: none waits for quads off the frame or at
+    // opacity 0. Backends call this as they draw a run of quadCount quads.
+    static void awaitPixelsIfShown(Texture* texture, const Vertex* quads, int quadCount,
+                                   Size output);
 
     // Pixels are straight-alpha RGBA8, top row first. Returns null on failure. Without
     // pixels the texture is transparent until updateTexture fills it.

@@ -241,6 +241,8 @@ void SdlRenderer::flush() {
     if (size == 0) return;
     stats_.quads += int(size / 4);
     ++stats_.drawCalls;
+    awaitPixelsIfShown(runTexture_.get(), batch_.data(), int(size / 4),
+                       {outputWidth_, outputHeight_});
     if (!options_.submitDraws) return closeRun();
     // A size-only texture (made before any renderer was set) draws as plain colour.
     auto* sdlTexture = dynamic_cast<SdlTexture*>(runTexture_.get());

@@ -213,7 +213,7 @@ TEST_F(GameBusProgression, AMissedPassengerDisappearsBelowHundredAndComesBackLat
 }
 
 // A card shows the moment it is earned: every passenger's card picture is asked for (and
-// decodes on the workers) as soon as its stage is built.
+// decodes on the workers) as soon as its stage is built; the ending's with the cabin.
 TEST_F(GameBusProgression, EachStagesCardsAreAskedForWhenTheStageIsBuilt) {
     start(1, 0, 0);  // the green bus: house passengers, plain cards
     auto asked = [](const std::string& card) {
@@ -225,6 +225,10 @@ TEST_F(GameBusProgression, EachStagesCardsAreAskedForWhenTheStageIsBuilt) {
     driveToCabin();
     ASSERT_TRUE(runUntil([&] { return game->stage == 1; }, 5));
     for (int n = 1; n <= 6; ++n) EXPECT_TRUE(asked("2-" + std::to_string(n) + ".png")) << n;
+    // The ending's picture too, while the cabin plays.
+    EXPECT_NE(eng::TextureCache::shared().textureForKey(GameScene::endingPictureName(1, 0, 0)),
+              nullptr);
+    EXPECT_FALSE(game->isEnding);
 }
 
 TEST_F(GameBusProgression,

@@ -208,6 +208,24 @@ TEST_F(SelectCharacterTest, ChoosingABusStoresTheRideReactsAndOpensTheBusGame) {
     }
 }
 
+// The bus scene's biggest pictures decode on the workers while the chosen bus grows: they are
+// asked for with the tap, two seconds before the scene that shows them is built.
+TEST_F(SelectCharacterTest, ChoosingABusAsksForTheRoadsPicturesAtOnce) {
+    auto* s = open();
+    eng::TextureCache::shared().removeAllTextures();
+    harness.tap(busCentre(s, 2));
+    ASSERT_TRUE(s->hasChosenBus());
+    const std::string day = util().selectedTime == 0 ? "day" : "night";
+    const std::string sky = util().selectedWeather == 0 ? "sunny" : "cloud";
+    const std::string folder = GameScene::resourceFolderOfLanguage();
+    for (const std::string& path : {folder + "background/out/city_" + day + "_" + sky + ".png",
+                                    folder + "background/out/yard_" + day + "_" + sky + ".png",
+                                    folder + "background/character/blue/board.png",
+                                    folder + "background/character/blue/handle1.png"})
+        EXPECT_NE(eng::TextureCache::shared().textureForKey(path), nullptr) << path;
+    EXPECT_EQ(runningLayer<GameBus>(), nullptr);
+}
+
 TEST_F(SelectCharacterTest, AfterTheChoiceTapsAndTheBackKeyAreIgnoredAndHomeOnlyClicks) {
     auto* s = open();
     harness.tap(busCentre(s, 2));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/render/NullRenderer.h"
 #include "engine/render/QuadShape.h"
 #include "engine/render/SdlRenderer.h"
 
@@ -232,4 +233,40 @@ TEST(DrawWhatShows, NearlyUprightSheetIsCopiedAsARectangleWithTheSamePicture) {
     EXPECT_GT(streakPixels, 200);  // the picture is really there
     EXPECT_GT(bandPixels, 140 * 45);
     EXPECT_EQ(differing, 0);
+}
+
+// A picture still on its way is waited for only by a frame that shows some of it: not at
+// opacity 0 (a sprite about to fade in), not off the frame, in either backend.
+TEST(DrawWhatShows, OnlyQuadsThatShowWaitForTheirPicture) {
+    struct Case {
+        const char* name;
+        float x, y;
+        std::uint8_t alpha;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"at opacity 0", 10, 10, 0, false},
+        {"off the frame", 400, 10, 255, false},
+        {"partly on the frame", 95, 40, 255, true},
+        {"faint but shown", 10, 10, 1, true},
+    };
+    std::unique_ptr<SdlRenderer> sdl = shownFrame(100, 50);
+    ASSERT_TRUE(sdl);
+    NullRenderer null({100, 50});
+    for (Renderer* r : {static_cast<Renderer*>(sdl.get()), static_cast<Renderer*>(&null)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto picture = r->createTexture(20, 20, nullptr);
+            ASSERT_TRUE(picture);
+            int waited = 0;
+            picture->setPendingPixels([&] { ++waited; });
+            Vertex v[4];
+            uprightQuad(v, c.x, c.y, c.x + 20, c.y + 20, {255, 255, 255, c.alpha});
+            r->beginFrame({0, 0, 0, 255});
+            r->drawQuads(picture, v, 1);
+            r->endFrame();
+            EXPECT_EQ(waited, c.waits ? 1 : 0);
+            EXPECT_EQ(picture->hasPendingPixels(), !c.waits);
+        }
+    }
 }
