@@ -192,22 +192,22 @@ const Field* find(const Fields& fields, const char* key) {
 
 }  // namespace
 
-int InitAnswer::Fields::readInt(const char* key) const {
+int initanswer::Fields::readInt(const char* key) const {
     const Field* f = find(*this, key);
     return f && f->kind == Field::Kind::Int ? f->integer : 0;
 }
 
-double InitAnswer::Fields::readNumber(const char* key) const {
+double initanswer::Fields::readNumber(const char* key) const {
     const Field* f = find(*this, key);
     return f && (f->kind == Field::Kind::Int || f->kind == Field::Kind::Number) ? f->number : 0.0;
 }
 
-std::string InitAnswer::Fields::readText(const char* key, const std::string& fallback) const {
+std::string initanswer::Fields::readText(const char* key, const std::string& fallback) const {
     const Field* f = find(*this, key);
     return f && f->kind == Field::Kind::String ? f->text : fallback;
 }
 
-bool InitAnswer::Fields::has(const char* key) const {
+bool initanswer::Fields::has(const char* key) const {
     const Field* f = find(*this, key);
     return f && f->kind != Field::Kind::Null;
 }

@@ -11,29 +11,38 @@
 #include <string>
 #include <vector>
 
-struct InitAnswer {
-    // One member's value as the game reads it: a key of another type reads as absent.
-    struct Field {
-        enum class Kind { Null, Int, Number, String, Other } kind = Kind::Null;
-        double number = 0.0;  // Int and Number
-        int integer = 0;      // Int
-        std::string text;     // String
-    };
-    // The members of one object whose names the game knows (the first of each name wins).
-    struct Fields {
-        std::size_t members = 0;  // every member, known or not
-        std::map<std::string, Field, std::less<>> values;
+// Outside InitAnswer, so that they are complete where InitAnswer's optionals are made.
+namespace initanswer {
 
-        int readInt(const char* key) const;
-        double readNumber(const char* key) const;
-        std::string readText(const char* key, const std::string& fallback = "") const;
-        // Present and not JSON null.
-        bool has(const char* key) const;
-    };
-    struct List {
-        std::vector<Fields> entries;  // the first ones; a non-object entry has no members
-        std::size_t listed = 0;       // every entry
-    };
+// One member's value as the game reads it: a key of another type reads as absent.
+struct Field {
+    enum class Kind { Null, Int, Number, String, Other } kind = Kind::Null;
+    double number = 0.0;  // Int and Number
+    int integer = 0;      // Int
+    std::string text;     // String
+};
+// The members of one object whose names the game knows (the first of each name wins).
+struct Fields {
+    std::size_t members = 0;  // every member, known or not
+    std::map<std::string, Field, std::less<>> values;
+
+    int readInt(const char* key) const;
+    double readNumber(const char* key) const;
+    std::string readText(const char* key, const std::string& fallback = "") const;
+    // Present and not JSON null.
+    bool has(const char* key) const;
+};
+struct List {
+    std::vector<Fields> entries;  // the first ones; a non-object entry has no members
+    std::size_t listed = 0;       // every entry
+};
+
+}  // namespace initanswer
+
+struct InitAnswer {
+    using Field = initanswer::Field;
+    using Fields = initanswer::Fields;
+    using List = initanswer::List;
 
     Fields top;
     std::optional<Fields> status;   // "status_info", when an object

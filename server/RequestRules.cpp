@@ -72,7 +72,7 @@ std::optional<RequestRules::Refusal> RequestRules::refusalOf(const httplib::Requ
 }
 
 std::optional<std::pair<std::size_t, std::size_t>> RequestRules::span(const httplib::Range& range,
-                                                                     std::size_t size) {
+                                                                      std::size_t size) {
     const auto [first, last] = range;
     if (size == 0) return std::nullopt;
     if (first < 0) {  // the last `last` bytes

@@ -15,8 +15,7 @@ namespace devserver::test {
 class RawClient {
   public:
     // Reads give up after receiveSeconds without a byte.
-    explicit RawClient(int port, int receiveSeconds = 5)
-        : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    explicit RawClient(int port, int receiveSeconds = 5) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
         timeval timeout{receiveSeconds, 0};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         timeval sendTimeout{2, 0};

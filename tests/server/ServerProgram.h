@@ -97,5 +97,4 @@ class Program {
     std::optional<int> exitCode_;
 };
 
-
 }  // namespace devserver::test
