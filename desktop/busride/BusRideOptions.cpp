@@ -97,6 +97,10 @@ eng::CommandLine commandLine(BusRideOptions& o) {
               "the autoplay also shows the grown-ups' gate, once in each\n"
               "language (it switches the language in the settings)",
               set(o.gateTour));
+    line.flag("fingers",
+              "the autoplay's finger goes through SDL as touch-screen\n"
+              "finger events, as a phone's would, instead of the mouse's id",
+              set(o.fingers));
     line.option("window", "WxH", "window size in pixels (default 1024x614)",
                 [&o](const std::string& v) {
                     int w = 0, h = 0;
@@ -178,6 +182,7 @@ BusRideParse BusRideOptions::parse(const std::vector<std::string>& args) {
     if (o.fast && !o.headless) return fail("--fast runs on virtual time and needs --headless");
     if (o.gateTour && !o.autoplay)
         return fail("--gate-tour is the scripted child's; add --autoplay");
+    if (o.fingers && !o.autoplay) return fail("--fingers is the scripted child's; add --autoplay");
     if (o.headless && o.fullscreen) return fail("--fullscreen needs a window (not --headless)");
     if (o.content.empty()) o.content = o.server;
     return BusRideParse{o, ""};

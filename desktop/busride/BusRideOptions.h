@@ -34,6 +34,7 @@ struct BusRideOptions {
     bool noParentalGate = false;   // this run opens pages without asking a grown-up
     bool quitWhenOffline = false;  // this run ends at the network notice (OfflinePlay)
     bool gateTour = false;         // the autoplay shows the gate once in each language
+    bool fingers = false;          // the autoplay's taps go through SDL as finger events
     bool help = false;
     bool version = false;
     std::string renderer = "auto";  // auto, software or opengl

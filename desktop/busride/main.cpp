@@ -26,6 +26,7 @@
 #include "QuietHostBridge.h"
 #include "RideChoices.h"
 #include "ScreenshotRecorder.h"
+#include "SdlFingers.h"
 #include "SettingsKeys.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MusicEngine.h"
@@ -223,6 +224,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<ScreenshotRecorder> recorder;
     std::unique_ptr<Autoplay> autoplay;
+    SdlFingers fingers;
     if (!o.screenshots.empty() && !files.createDirectory(o.screenshots))
         return fail(1, "cannot create the screenshot folder " + o.screenshots);
     RideChoices choices(o.bus, o.weather, o.time);
@@ -253,6 +255,10 @@ int main(int argc, char** argv) {
                     a.bus = o.bus;
                     a.seed = std::random_device{}();
                     a.gateTour = o.gateTour;
+                    if (o.fingers)
+                        a.touch = [&fingers](eng::TouchPhase phase, eng::Vec2 p) {
+                            fingers.send(phase, p);
+                        };
                     autoplay = std::make_unique<Autoplay>(a, recorder.get());
                 }
                 if (o.fullscreen) loop.setFullscreen(true);

@@ -26,6 +26,7 @@ TEST(CommandLine, RefusesWhatItCannotDoWithOneLineAndItsExitCode) {
         {{"--server", "ftp://127.0.0.1"}, 2, "expected an http:// or https:// address"},
         {{"--fast"}, 2, "needs --headless"},
         {{"--gate-tour"}, 2, "add --autoplay"},
+        {{"--fingers"}, 2, "add --autoplay"},
         {{"--rides"}, 2, "--rides needs a value"},
         {{"--log-level", "loud"}, 2, "--log-level 'loud': expected debug, info, warning or error"},
         {{"--headless=yes"}, 2, "--headless takes no value"},
@@ -64,8 +65,8 @@ TEST(CommandLine, HelpListsEveryOptionAndEndsWithZero) {
                                "--rides",      "--bus",         "--weather",
                                "--time",       "--screenshots", "--window",
                                "--fullscreen", "--mute",        "--no-parental-gate",
-                               "--gate-tour",  "--log-level",   "--version",
-                               "--fit",        "--help"})
+                               "--gate-tour",  "--fingers",     "--log-level",
+                               "--version",    "--fit",         "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(help.find("4 the game ended before the autoplay's rides were done"),
               std::string::npos);

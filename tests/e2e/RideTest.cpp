@@ -94,6 +94,31 @@ TEST_P(WholeRide, PlaysFromTheFirstStartThroughBothStagesToTheEnding) {
     }
 }
 
+// The same ride with a touch screen's fingers: every tap of the child enters SDL's event
+// queue as a finger event with a device's own finger number, in a phone-shaped window.
+TEST(FingerRide, PlaysTheWholeRideWithSdlFingerEventsAlone) {
+    TempDir dir;
+    DevServer server(dir.path());
+    ASSERT_NE(server.port(), 0) << readFile(dir.path() / "server.err");
+    const GameRun run = playGame(dir.path() / "data", server.url(),
+                                 {"--bus", "1", "--weather", "rain", "--time", "day", "--lang",
+                                  "en", "--fingers", "--window", "422x195"});
+    ASSERT_EQ(run.exitCode, 0) << run.log.size()
+                               << " lines, last: " << (run.log.empty() ? "" : run.log.back());
+    const std::vector<std::string> play =
+        run.moments({"consent accepted", "chooses bus", "taps the opening", "boarding card 6",
+                     "cabin card 6", "ending", "done"});
+    const std::vector<std::string> expected{"consent accepted",
+                                            "chooses bus 1",
+                                            "taps the opening",
+                                            "boarding card 6",
+                                            "cabin card 6",
+                                            "ending of ride 1",
+                                            "done after 1 ride, 0 offline"};
+    EXPECT_EQ(play, expected);
+    EXPECT_GE(run.count("sounds the horn"), 6u);
+}
+
 std::string rideName(const ::testing::TestParamInfo<Ride>& info) {
     static const char* const kBuses[] = {"Red", "Green", "Blue", "Yellow"};
     return std::string(kBuses[info.param.bus]) + "_" + info.param.weather + "_" + info.param.time +
