@@ -1,8 +1,11 @@
 // What a touch does in the bus: the gear stick, the steering wheel, the horn, the radio, the
 // TV, the turn indicator, the road animal and the cabin's calling passenger.
+#include <SDL.h>
+
 #include <cmath>
 
 #include "GameBusTestFixture.h"
+#include "engine/platform/DesktopInput.h"
 
 namespace game::test {
 namespace {
@@ -163,6 +166,45 @@ TEST_F(GameBusControls, WheelTurnsWithTheFingerWithinFortyDegreesAndSpringsBack)
     harness.advance(3.0);
     EXPECT_NEAR(b->getPositionX(), centreX + 50, 0.01f);
     harness.touchUp(rimPoint(110));
+}
+
+TEST_F(GameBusControls, AFingerRestingOnTheWheelKeepsASecondFingerOffTheHornAsOnAPhone) {
+    drive();
+    ASSERT_TRUE(waitForBoardingSign());
+    // Real touch-screen events through the desktop's input, with a device's finger numbers.
+    auto& scenes = harness.manager();
+    eng::DesktopInput input(scenes);
+    const eng::Size frame = scenes.getFrameSize();
+    const eng::Size design = scenes.getDesignResolutionSize();
+    auto finger = [&](Uint32 type, SDL_FingerID id, eng::Vec2 at) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 3;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = at.x / design.width;
+        e.tfinger.y = 1 - at.y / design.height;
+        const eng::Vec2 lands =
+            scenes.convertFrameToDesign({e.tfinger.x * frame.width, e.tfinger.y * frame.height});
+        EXPECT_NEAR(lands.x, at.x, 0.01f);
+        EXPECT_NEAR(lands.y, at.y, 0.01f);
+        input.handle(e, frame, frame);
+        harness.step();
+    };
+    const eng::Vec2 hornPoint = eng::Harness::worldCentre(horn());
+    finger(SDL_FINGERDOWN, 9001, rimPoint(90));
+    finger(SDL_FINGERMOTION, 9001, rimPoint(70));
+    EXPECT_NEAR(game->wheel->getRotation(), 20, 0.01f) << "the first finger turns the wheel";
+    finger(SDL_FINGERDOWN, 9002, hornPoint);
+    finger(SDL_FINGERUP, 9002, hornPoint);
+    EXPECT_FALSE(game->stopping);
+    EXPECT_EQ(timesPlayed("game0_0/sound/snd_bbang.mp3"), 0);
+    EXPECT_NEAR(game->wheel->getRotation(), 20, 0.01f);
+    finger(SDL_FINGERUP, 9001, rimPoint(70));
+    // Alone on the screen, the next finger is the first again.
+    finger(SDL_FINGERDOWN, 9003, hornPoint);
+    finger(SDL_FINGERUP, 9003, hornPoint);
+    EXPECT_TRUE(game->stopping);
+    EXPECT_EQ(timesPlayed("game0_0/sound/snd_bbang.mp3"), 1);
 }
 
 TEST_F(GameBusControls, HornWithoutAWaitingPassengerOnlySoundsTheStopSound) {
