@@ -178,8 +178,10 @@ void TextureCache::uploadDecoded() {
     // A few pictures a frame, so a scene's worth arriving together spreads over frames; one
     // drawn before its turn is uploaded as it is drawn.
     std::size_t bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (Pending& p : ready) {
-        if (bytes >= kUploadBytesPerFrame) {
+        if (bytes > 0 &&
+            (bytes >= uploadBytes_ || std::chrono::steady_clock::now() - start >= uploadTime_)) {
             MainThreadQueue::shared().post([] { TextureCache::shared().uploadDecoded(); });
             return;
         }

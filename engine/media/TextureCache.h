@@ -14,6 +14,7 @@
 // Main thread only (the workers see file bytes, never the cache).
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -54,8 +55,15 @@ class TextureCache {
 
     // Pictures still being decoded.
     std::size_t pendingCount() const { return pending_.size(); }
-    // Uploads every picture decoded so far (the main-thread queue does this each frame).
+    // Uploads pictures decoded so far (the main-thread queue does this each frame): at
+    // least one, and more while the frame's upload budget lasts; the rest wait for the next
+    // frame (one drawn before its turn is uploaded as it is drawn).
     void uploadDecoded();
+    // The budget: bytes of pixels, and time spent uploading, a frame.
+    void setUploadBudget(std::size_t bytes, std::chrono::microseconds time) {
+        uploadBytes_ = bytes;
+        uploadTime_ = time;
+    }
     // Waits for every picture still being decoded and uploads it.
     void finishDecoding();
 
@@ -63,6 +71,7 @@ class TextureCache {
 
   private:
     static constexpr std::size_t kUploadBytesPerFrame = std::size_t(4) << 20;
+    static constexpr std::chrono::microseconds kUploadTimePerFrame{2000};
     struct Pending {
         RefPtr<Texture> texture;
         std::shared_ptr<Job> job;
@@ -75,6 +84,8 @@ class TextureCache {
 
     Renderer* renderer_ = nullptr;
     bool background_ = true;
+    std::size_t uploadBytes_ = kUploadBytesPerFrame;
+    std::chrono::microseconds uploadTime_ = kUploadTimePerFrame;
     ImageLimit imageLimit_;
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     std::vector<Pending> pending_;

@@ -1,6 +1,13 @@
 #include "engine/time/WorkerPool.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace eng {
 
@@ -71,7 +78,18 @@ bool WorkerPool::runOne() {
     return true;
 }
 
+void WorkerPool::lowerThisThreadsPriority() {
+#if defined(__linux__)
+    // The nice value is the thread's own on Linux: the main thread keeps its own.
+    const auto tid = id_t(syscall(SYS_gettid));
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, tid);
+    if (errno == 0) setpriority(PRIO_PROCESS, tid, std::min(19, now + kNicer));
+#endif
+}
+
 void WorkerPool::work() {
+    lowerThisThreadsPriority();
     for (;;) {
         Task task;
         {

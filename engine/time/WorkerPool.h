@@ -4,6 +4,8 @@
 // BUSRIDE_NO_THREADS defined, or a browser build without pthreads; or setThreads(0)) runs
 // nothing by itself: its tasks wait for runOne() on the caller's thread, and the decoders
 // that use the pool decode inline instead. submit() and runOne() from any thread.
+// Pool threads run at a lower priority than the thread that made them (where the system
+// has per-thread priorities), so that decoding never takes a CPU from the frames.
 #pragma once
 
 #include <condition_variable>
@@ -39,7 +41,11 @@ class WorkerPool {
     // Runs the oldest waiting task here; false when none waits.
     bool runOne();
 
+    // How much nicer than their maker the pool's threads are (0 best, 19 most yielding).
+    static constexpr int kNicer = 10;
+
   private:
+    static void lowerThisThreadsPriority();
     void work();
     void stopThreads();
 

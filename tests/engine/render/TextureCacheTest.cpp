@@ -163,6 +163,44 @@ TEST_F(TextureCacheTest, PicturesAreDecodedOnAWorkerAndUploadedFromTheMainThread
     EXPECT_EQ(drawnLeft(*r, t.get()), Color4B(255, 0, 0, 255));
 }
 
+// A scene's worth of pictures decoded together spreads its uploads over frames, by bytes and
+// by time: each frame uploads at least one and more only while both budgets last.
+TEST_F(TextureCacheTest, UploadsAFrameStopAtTheByteOrTheTimeBudget) {
+    ASSERT_GT(WorkerPool::shared().threads(), 0) << "a build with threads";
+    for (int i = 0; i < 3; ++i) writePicture("pic" + std::to_string(i) + ".png", 8, 8);
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+        std::chrono::microseconds time;
+        std::size_t uploadedAtOnce;
+    };
+    const Case cases[] = {
+        {"within both budgets", 1 << 20, std::chrono::seconds(10), 3},
+        {"past the bytes after one", 1, std::chrono::seconds(10), 1},
+        {"past the time after one", 1 << 20, std::chrono::microseconds(0), 1},
+    };
+    auto& cache = TextureCache::shared();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = drawingCache();
+        cache.removeAllTextures();
+        cache.setUploadBudget(c.bytes, c.time);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(cache.addImage("pic" + std::to_string(i) + ".png"));
+        // Every picture decoded (each posts its upload), none uploaded yet.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (MainThreadQueue::shared().pendingCount() < 3 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(cache.pendingCount(), 3u);
+        MainThreadQueue::shared().clear();
+        cache.uploadDecoded();
+        EXPECT_EQ(cache.pendingCount(), 3 - c.uploadedAtOnce);
+        for (int frame = 0; frame < 2; ++frame) MainThreadQueue::shared().drain();  // the rest
+        EXPECT_EQ(cache.pendingCount(), 0u);
+    }
+    cache.setUploadBudget(std::size_t(4) << 20, std::chrono::milliseconds(2));
+}
+
 TEST_F(TextureCacheTest, APictureDrawnBeforeAnyWorkerGotToItIsDecodedForThatFrame) {
     ASSERT_GT(WorkerPool::shared().threads(), 0) << "a build with threads";
     writePicture("pic.png", 8, 8);
