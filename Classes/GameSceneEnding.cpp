@@ -2,6 +2,8 @@
 #include "GameScene.h"
 
 #include "PressedLook.h"
+#include "RideLimit.h"
+#include "SleepScene.h"
 #include "SoundKinds.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
@@ -24,6 +26,7 @@ void GameScene::initEndingScene() {
         {eng::DelayTime::create(1.5f), eng::CallFunc::create([this] { endingNarration(); })}));
     openingNarrationPending = true;
     isEnding = true;
+    RideLimit::countRide();
 
     const eng::Size win = eng::SceneManager::shared().getWinSize();
     auto ending = eng::ColorLayer::create({0, 0, 0, 255}, win.width, win.height);
@@ -135,6 +138,12 @@ void GameScene::menuReStartCallback(eng::Ref* sender) {
     ending->addChild(cover, 50);
     cover->runAction(eng::Sequence::create(
         {eng::FadeIn::create(1), eng::DelayTime::create(0.5f), eng::CallFunc::create([this] {
+             // The rides of today are done: the bus goes to sleep instead.
+             if (RideLimit::isReached()) {
+                 eng::SceneManager::shared().replaceSceneWithFade(SleepScene::createScene(), 1.0f,
+                                                                  eng::Color3B::black());
+                 return;
+             }
              if (endingLayer_) endingLayer_->removeFromParentAndCleanup(true);
              endingLayer_ = nullptr;
              endingRestartItem_ = nullptr;

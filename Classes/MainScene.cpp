@@ -12,9 +12,11 @@
 #include "OfflinePlay.h"
 #include "OptionPopup.h"
 #include "ParentalGate.h"
+#include "RideLimit.h"
 #include "ScaleMenuItem.h"
 #include "SelectCharacterScene.h"
 #include "SettingsKeys.h"
+#include "SleepScene.h"
 #include "SoundKinds.h"
 #include "TextTable.h"
 #include "ToastBox.h"
@@ -58,6 +60,8 @@ void playEffect(const std::string& path) {
 }
 
 eng::RefPtr<eng::Scene> makeSelectionScene() {
+    // Today's rides are done: the start bar leads to the sleeping bus, as the ending does.
+    if (RideLimit::isReached()) return SleepScene::createScene();
     if (selectionFactory()) return selectionFactory()();
     return SelectCharacterScene::createScene();
 }

@@ -23,6 +23,7 @@
 #include "OfflinePlay.h"
 #include "ParentalGate.h"
 #include "RideChoices.h"
+#include "RideLimit.h"
 #include "ScreenshotRecorder.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventListenerKeyboard.h"
@@ -239,6 +240,7 @@ int main(int argc, char** argv) {
         eng::SettingsStore::shared().setBoolForKey("isBackSound", false);
         eng::SettingsStore::shared().flush();
     }
+    if (g.options.rideLimit >= 0) RideLimit::setLimit(g.options.rideLimit);
     eng::HostBridge::setShared(std::make_unique<eng::WebHostBridge>());
 
     eng::WebOptions w;

@@ -12,9 +12,11 @@
 #include "MainScene.h"
 #include "ParentalGate.h"
 #include "PrivacyPopupScene.h"
+#include "RideLimit.h"
 #include "ScreenshotRecorder.h"
 #include "SelectCharacterScene.h"
 #include "SettingsKeys.h"
+#include "SleepScene.h"
 #include "ToastBox.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Menu.h"
@@ -165,6 +167,9 @@ void Autoplay::afterFrame(double now) {
         } else if (dynamic_cast<SelectCharacterScene*>(layer)) {
             scene_ = Scene::Selection;
             moment("scene selection", "selection", 1.0);
+        } else if (dynamic_cast<SleepScene*>(layer)) {
+            scene_ = Scene::Sleep;
+            moment("scene sleep", "sleep", 3.0);
         } else if (dynamic_cast<GameBus*>(layer)) {
             scene_ = Scene::Ride;
             opening_ = false;
@@ -190,6 +195,9 @@ void Autoplay::afterFrame(double now) {
             break;
         case Scene::Ride:
             playRide(static_cast<GameBus*>(layer));
+            break;
+        case Scene::Sleep:
+            playSleep();
             break;
         default:
             break;
@@ -457,7 +465,8 @@ void Autoplay::playEnding(GameBus* game) {
         moment("ending of ride " + std::to_string(ridesDone_), "ending", 2.5);
         return;
     }
-    if (ridesDone_ >= options_.rides) {
+    // With today's rides done the restart shows the sleeping bus: the child taps once more.
+    if (ridesDone_ >= options_.rides && !RideLimit::isReached()) {
         if (now_ - endingSince_ >= 3.0) {
             ending_ = true;
             eng::log("autoplay: done after %d ride%s, %d offline", ridesDone_,
@@ -471,4 +480,13 @@ void Autoplay::playEnding(GameBus* game) {
         moment("restarts", "", 0);
         wait(2.0);
     }
+}
+
+void Autoplay::playSleep() {
+    // The sleeping bus asks nothing of the child: it is looked at, and play ends here.
+    if (now_ - sceneSince_ < 4.0) return;
+    ending_ = true;
+    eng::log("autoplay: done after %d ride%s, the rides of the day", ridesDone_,
+             ridesDone_ == 1 ? "" : "s");
+    eng::SceneManager::shared().end();
 }

@@ -4,8 +4,9 @@
 // service popup with its own button, starts the ride, picks the requested (or a random)
 // bus, taps the opening, sounds the horn whenever the boarding sign shows and now and then
 // plays with the controls, taps the calling passenger in the cabin and restarts from the
-// ending until the rides are done, then ends the app. It never passes the grown-ups' gate:
-// whenever one shows, it looks at it and closes it. Each moment goes to the log
+// ending until the rides are done, then ends the app. When the grown-ups' rides a day are
+// done it restarts once more to see the sleeping bus, and ends there. It never passes the
+// grown-ups' gate: whenever one shows, it looks at it and closes it. Each moment goes to the log
 // ("autoplay: ...") and, with a recorder, to a screenshot.
 // Depends on engine/scene, engine/input (queued touches), the game's scene classes.
 // Main thread only.
@@ -61,7 +62,7 @@ class Autoplay {
     int ridesOffline() const { return ridesOffline_; }
 
   private:
-    enum class Scene { None, Splash, Consent, Main, Selection, Ride, Other };
+    enum class Scene { None, Splash, Consent, Main, Selection, Ride, Sleep, Other };
     struct Step {
         eng::TouchPhase phase;
         eng::Vec2 point;
@@ -87,6 +88,7 @@ class Autoplay {
     void playWithControls(GameBus* game);
     void playCabin(GameBus* game);
     void playEnding(GameBus* game);
+    void playSleep();
 
     Options options_;
     ScreenshotRecorder* recorder_;

@@ -114,6 +114,16 @@ eng::CommandLine commandLine(BusRideOptions& o) {
                 });
     line.flag("fullscreen", "start in fullscreen (F11 toggles)", set(o.fullscreen));
     line.flag("mute", "store the sound switch off", set(o.mute));
+    line.option("ride-limit", "N",
+                "store the grown-ups' rides a day: 0 (off), 1, 2, 3 or 5;\n"
+                "once they are done the ending leads to the sleeping bus",
+                [&o](const std::string& v) {
+                    if (!parseInt(v, o.rideLimit) ||
+                        (o.rideLimit != 0 && o.rideLimit != 1 && o.rideLimit != 2 &&
+                         o.rideLimit != 3 && o.rideLimit != 5))
+                        return std::string("expected 0, 1, 2, 3 or 5");
+                    return std::string();
+                });
     line.flag("no-parental-gate",
               "open pages, stores and videos without the grown-ups'\n"
               "question (this run; the setting parental_gate=false\n"

@@ -31,6 +31,7 @@ struct BusRideOptions {
     int height = 614;
     bool fullscreen = false;
     bool mute = false;
+    int rideLimit = -1;            // stored as the grown-ups' rides a day (0 off); -1: as stored
     bool noParentalGate = false;   // this run opens pages without asking a grown-up
     bool quitWhenOffline = false;  // this run ends at the network notice (OfflinePlay)
     bool gateTour = false;         // the autoplay shows the gate once in each language

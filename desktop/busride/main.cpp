@@ -25,6 +25,7 @@
 #include "ParentalGate.h"
 #include "QuietHostBridge.h"
 #include "RideChoices.h"
+#include "RideLimit.h"
 #include "ScreenshotRecorder.h"
 #include "SdlFingers.h"
 #include "SettingsKeys.h"
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
         eng::SettingsStore::shared().setBoolForKey(SettingsKeys::kIsBackSound, false);
         eng::SettingsStore::shared().flush();
     }
+    if (o.rideLimit >= 0) RideLimit::setLimit(o.rideLimit);
 
     std::unique_ptr<eng::DesktopHostBridge> bridge =
         o.headless ? std::make_unique<QuietHostBridge>()

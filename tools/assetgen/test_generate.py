@@ -60,6 +60,9 @@ def expected_paths():
     sounds += ["eff_common_choice_" + v for v in ("mugo", "hoky", "bimo", "nelu")]
     sounds += ["eff_common_main_bimo_%d" % n for n in (1, 2, 3)] + ["eff_common_game2_%d" % n for n in range(1, 7)]
     p += ["sound/%s.mp3" % s for s in sounds]
+    p += ["sleep/depot.png", "sleep/bubble.png", "sound/sleep_job.mp3", "sound/page_turn.mp3"]
+    p += ["sleep/bus_%s.png" % col for col in COLOURS]
+    p += ["sound/%s/narr_sleep.mp3" % lang for lang in ("kr", "en")]
     for lang in ("kr", "en"):
         L = "sound/%s/" % lang
         p.append(L + "narr_choice.mp3")

@@ -98,6 +98,13 @@ def speech():
     return out
 
 
+def calm_speech():
+    """The good night of the sleeping bus, whispered by the narrator: nothing asks the child
+    to stay or to come back."""
+    return {"sound/kr/narr_sleep": ("kr", "버스가 코 자요. 잘 자, 버스야.", NARRATOR),
+            "sound/en/narr_sleep": ("en", "The bus is fast asleep. Good night, bus.", NARRATOR)}
+
+
 def text_table(pairs):
     """The key/value XML text table the game reads (top-level element "dict")."""
     def esc(s):
