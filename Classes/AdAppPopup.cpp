@@ -9,6 +9,7 @@
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/media/Files.h"
+#include "engine/media/TextureCache.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
@@ -111,12 +112,21 @@ void AdAppPopup::fitWidth(eng::Node* label, float maxWidth) {
     if (width > maxWidth) label->setScale(maxWidth / width);
 }
 
+void AdAppPopup::releasePicture(const std::string& path) {
+    if (!path.empty()) eng::TextureCache::shared().removeTextureForKey(path);
+}
+
+void AdAppPopup::onExit() {
+    eng::Layer::onExit();
+    releasePicture(picturePath_);
+}
+
 void AdAppPopup::setUi() {
     Util* util = Util::getInstance();
     const std::string store = util->getLanguage() == "korean" ? "앱스토어 가기" : "Go to Store";
-    const Frame frame =
-        buildFrame(blockLayer_, eng::Files::shared().getWritablePath() + img_, store, 0,
-                   [this](eng::Ref* sender) { menuButtonCallback(sender); });
+    picturePath_ = eng::Files::shared().getWritablePath() + img_;
+    const Frame frame = buildFrame(blockLayer_, picturePath_, store, 0,
+                                   [this](eng::Ref* sender) { menuButtonCallback(sender); });
     menu_ = frame.menu;
     const eng::Size size = frame.picture->getContentSize();
     auto caption = eng::Label::createWithTTF(imgText_, kGameFont, 32, {}, eng::TextHAlign::Center);

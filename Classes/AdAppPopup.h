@@ -36,6 +36,8 @@ class AdAppPopup : public eng::Layer {
 
     const std::string& getPicture() const { return img_; }
     const std::string& getCaption() const { return imgText_; }
+    // Lets go of the picture: once the popup closes nothing shows it again this run.
+    void onExit() override;
 
     // What both promotion popups show on their blocking layer: the picture (or, when it
     // is missing, an empty area of a promotion picture's size) with a close button and a
@@ -49,6 +51,9 @@ class AdAppPopup : public eng::Layer {
                             const std::function<void(eng::Ref*)>& onButton);
     // A caption wider than `maxWidth` is scaled to exactly `maxWidth`.
     static void fitWidth(eng::Node* label, float maxWidth);
+    // Drops a popup's picture from the texture cache (a popup's picture is its own: kept,
+    // the pictures of many events would pile up).
+    static void releasePicture(const std::string& path);
 
   private:
     eng::ColorLayer* blockLayer_ = nullptr;  // owned by the scene graph
@@ -57,4 +62,5 @@ class AdAppPopup : public eng::Layer {
     std::string storeId_;
     std::string reportId_;
     std::string imgText_;
+    std::string picturePath_;
 };

@@ -42,13 +42,19 @@ void EventAppPopup::makeBlockMenu() {
 }
 
 void EventAppPopup::setUi() {
-    const AdAppPopup::Frame frame = AdAppPopup::buildFrame(
-        blockLayer_, eng::Files::shared().getWritablePath() + getImageName(imgUrl_), buttonText_,
-        124, [this](eng::Ref* sender) { menuButtonCallback(sender); });
+    picturePath_ = eng::Files::shared().getWritablePath() + getImageName(imgUrl_);
+    const AdAppPopup::Frame frame =
+        AdAppPopup::buildFrame(blockLayer_, picturePath_, buttonText_, 124,
+                               [this](eng::Ref* sender) { menuButtonCallback(sender); });
     menu_ = frame.menu;
     Util* util = Util::getInstance();
     CommonRPC::getInstance()->setEventAction(util->getPackageID(), "android", util->getLanguage(),
                                              "show", eventName_);
+}
+
+void EventAppPopup::onExit() {
+    eng::Layer::onExit();
+    AdAppPopup::releasePicture(picturePath_);
 }
 
 std::string EventAppPopup::getImageName(const std::string& url) {

@@ -35,6 +35,8 @@ class EventAppPopup : public eng::Layer {
     void moveEventPage(const std::string& link);
 
     const std::string& getEventName() const { return eventName_; }
+    // Lets go of the picture (see AdAppPopup::releasePicture).
+    void onExit() override;
 
   private:
     void sleepEvent();
@@ -46,6 +48,7 @@ class EventAppPopup : public eng::Layer {
     std::string buttonText_;
     std::string eventLink_;
     std::string eventName_;
+    std::string picturePath_;
     Callback callback_;
     bool empty_ = false;
 };

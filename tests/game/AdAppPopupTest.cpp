@@ -4,6 +4,7 @@
 #include "GateTaps.h"
 #include "MainSceneTest.h"
 #include "engine/action/Actions.h"
+#include "engine/media/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
@@ -161,6 +162,27 @@ TEST_F(AdAppPopupTest, AMissingPictureStillShowsItsButtonsAndCloses) {
     ASSERT_TRUE(tapItem(popup, AdAppPopup::kCloseTag));
     EXPECT_EQ(harness.runningScene()->getChildrenCount(), 1u);
     EXPECT_FALSE(hostCalled("moveAppStore com.example.app0"));
+}
+
+// A popup's picture is its own: cached while it shows, let go of as it closes (by either
+// button), so that a run of many popups does not keep all their pictures.
+TEST_F(AdAppPopupTest, ThePictureIsLetGoOfWhenThePopupCloses) {
+    for (int button : {AdAppPopup::kCloseTag, AdAppPopup::kMainButtonTag}) {
+        SCOPED_TRACE(button);
+        setPopups(1);
+        downloadPicture("popup_1.png");
+        const std::string path = writableDir() + "popup_1.png";
+        AdAppPopup* popup = open();
+        ASSERT_TRUE(pictureOf(popup)->hasTexture());
+        EXPECT_NE(eng::TextureCache::shared().textureForKey(path), nullptr);
+        ASSERT_TRUE(tapItem(popup, button));
+        if (button == AdAppPopup::kMainButtonTag) {
+            ASSERT_TRUE(answerGate(harness));
+        }
+        harness.advance(0.5);
+        EXPECT_EQ(harness.runningScene()->getChildrenCount(), 1u);
+        EXPECT_EQ(eng::TextureCache::shared().textureForKey(path), nullptr);
+    }
 }
 
 TEST_F(AdAppPopupTest, TheStoreButtonSpeaksKoreanWhileTheLanguageIsUndecided) {

@@ -6,6 +6,7 @@
 #include "EventAppPopup.h"
 #include "GateTaps.h"
 #include "MainSceneTest.h"
+#include "engine/media/TextureCache.h"
 #include "engine/scene/Label.h"
 
 namespace game::test {
@@ -66,6 +67,16 @@ TEST_F(EventAppPopupTest, ClosingPutsTheEventToSleepThenCallsBackOnce) {
     EXPECT_FALSE(hostCalled("moveWebView https://events.example.org/spring"));
     ASSERT_TRUE(waitForReports("event", 1));
     EXPECT_TRUE(contains(reports("event").front(), "type=show"));
+}
+
+// The event's picture is let go of as the popup closes (see AdAppPopup's test).
+TEST_F(EventAppPopupTest, ThePictureIsLetGoOfWhenThePopupCloses) {
+    const std::string path = writableDir() + "event_1.png";
+    EventAppPopup* popup = open();
+    EXPECT_NE(eng::TextureCache::shared().textureForKey(path), nullptr);
+    ASSERT_TRUE(tapItem(popup, AdAppPopup::kCloseTag));
+    EXPECT_EQ(harness.runningScene()->getChildrenCount(), 1u);
+    EXPECT_EQ(eng::TextureCache::shared().textureForKey(path), nullptr);
 }
 
 TEST_F(EventAppPopupTest, TheActionButtonSleepsTheEventAndCallsBackOnlyWhenNoPageOpened) {
