@@ -24,6 +24,14 @@ function(busride_library name)
   endif()
 endfunction()
 
+# Test properties every test process gets under the thread sanitizer (the programs a test
+# starts inherit them): the suppression of SDL's own memory calls (tests/tsan.supp says why).
+set(BUSRIDE_SANITIZER_TEST_PROPERTIES "")
+if(BUSRIDE_SANITIZE STREQUAL "thread")
+  set(BUSRIDE_SANITIZER_TEST_PROPERTIES ENVIRONMENT_MODIFICATION
+    "TSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+endif()
+
 # busride_tests(NAME DIR LABEL DEPS...): one GoogleTest executable for a test folder,
 # each test registered with CTest under LABEL with a time-out.
 function(busride_tests name dir label)
@@ -41,7 +49,7 @@ function(busride_tests name dir label)
   # real data directory (./test empties it before each run).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${label} TIMEOUT 120
-      ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data"
+      ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data" ${BUSRIDE_SANITIZER_TEST_PROPERTIES}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
 

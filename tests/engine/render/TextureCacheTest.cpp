@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -205,25 +206,40 @@ TEST_F(TextureCacheTest, APictureDrawnBeforeAnyWorkerGotToItIsDecodedForThatFram
     ASSERT_GT(WorkerPool::shared().threads(), 0) << "a build with threads";
     writePicture("pic.png", 8, 8);
     auto r = drawingCache();
-    // Every worker busy until released.
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
-    for (int i = 0; i < WorkerPool::shared().threads(); ++i)
-        WorkerPool::shared().submit([&] {
-            std::unique_lock<std::mutex> lock(m);
-            cv.wait(lock, [&] { return release; });
+    // Every worker busy until released, so none is left for the main thread to take. The
+    // gate outlives the test: a worker still leaving it must not touch a finished frame.
+    struct Gate {
+        std::mutex m;
+        std::condition_variable cv;
+        int busy = 0;
+        bool release = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    const int workers = WorkerPool::shared().threads();
+    for (int i = 0; i < workers; ++i)
+        WorkerPool::shared().submit([gate] {
+            std::unique_lock<std::mutex> lock(gate->m);
+            ++gate->busy;
+            gate->cv.notify_all();
+            gate->cv.wait(lock, [&] { return gate->release; });
+            --gate->busy;
+            gate->cv.notify_all();
         });
+    {
+        std::unique_lock<std::mutex> lock(gate->m);
+        gate->cv.wait(lock, [&] { return gate->busy == workers; });
+    }
     auto t = TextureCache::shared().addImage("pic.png");
     ASSERT_TRUE(t && t->hasPendingPixels());
     EXPECT_EQ(drawnLeft(*r, t.get()), Color4B(255, 0, 0, 255));  // not a transparent frame
     EXPECT_FALSE(t->hasPendingPixels());
     EXPECT_EQ(TextureCache::shared().pendingCount(), 0u);
     {
-        std::lock_guard<std::mutex> lock(m);
-        release = true;
+        std::unique_lock<std::mutex> lock(gate->m);
+        gate->release = true;
+        gate->cv.notify_all();
+        gate->cv.wait(lock, [&] { return gate->busy == 0; });
     }
-    cv.notify_all();
     // The worker finds the picture taken and leaves it.
     while (WorkerPool::shared().runOne()) {
     }
