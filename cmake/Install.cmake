@@ -10,6 +10,17 @@ foreach(target busride busride_server_lib)
     target_compile_definitions(${target} PRIVATE BUSRIDE_INSTALLED_DATA="${_data_from_bin}")
   endif()
 endforeach()
+# The build tree holds the same data folder beside its program folders (desktop/, server/,
+# tests/ and bench/ sit one below it, as bin/ does), made of links into the source tree: a
+# built program finds its data as an installed one does, and carries no path of this machine.
+if(NOT EMSCRIPTEN)
+  cmake_path(ABSOLUTE_PATH _data_from_bin BASE_DIRECTORY "${CMAKE_BINARY_DIR}/desktop"
+    NORMALIZE OUTPUT_VARIABLE _build_data)
+  file(MAKE_DIRECTORY "${_build_data}/server")
+  file(CREATE_LINK "${CMAKE_SOURCE_DIR}/assets" "${_build_data}/assets" SYMBOLIC)
+  file(CREATE_LINK "${CMAKE_SOURCE_DIR}/server/demo/config.json" "${_build_data}/server/config.json"
+    SYMBOLIC)
+endif()
 
 if(TARGET busride)
   install(TARGETS busride RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -98,12 +98,15 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
 
 std::string ServerOptions::defaultConfigPath() {
     return eng::Paths::besideProgramOr(BUSRIDE_INSTALLED_DATA "/server/config.json",
-                                       BUSRIDE_SERVER_DEFAULT_CONFIG);
+                                       "server/demo/config.json");
 }
 
 std::string ServerOptions::defaultPicturesDir() {
-    return eng::Paths::besideProgramOr(BUSRIDE_INSTALLED_DATA "/assets/server",
-                                       BUSRIDE_SERVER_DEFAULT_PICTURES);
+    return eng::Paths::besideProgramOr(BUSRIDE_INSTALLED_DATA "/assets/server", "assets/server");
+}
+
+std::string ServerOptions::defaultAssetsDir() {
+    return eng::Paths::besideProgramOr(BUSRIDE_INSTALLED_DATA "/assets", "assets");
 }
 
 std::string ServerOptions::usage(const std::string& program) {

@@ -23,7 +23,7 @@ struct ServerOptions {
     std::string picturesDir = defaultPicturesDir();
     std::string sslDir;  // empty: a temporary folder with the demo bundle
     std::string webDir;  // the browser build's page folder; empty: no page is served
-    std::string assetsDir = BUSRIDE_SERVER_DEFAULT_ASSETS;  // under /assets/ with the page
+    std::string assetsDir = defaultAssetsDir();  // under /assets/ with the page
     std::size_t maxBodyBytes = 1 << 20;
     std::size_t workers = 64;  // HTTP workers (not on the command line; tests use fewer)
     bool help = false;
@@ -35,10 +35,12 @@ struct ServerOptions {
                                               std::string& error);
     static std::string usage(const std::string& program);
     static std::string versionText(const std::string& program);
-    // The installed demo configuration and pictures when the program is installed, else
-    // those of the source tree it was built from.
+    // The demo configuration, pictures and asset tree in the data folder beside the program
+    // (installed, or the build tree's, which links to the source tree), else relative to
+    // the working folder: no path of the machine that built it.
     static std::string defaultConfigPath();
     static std::string defaultPicturesDir();
+    static std::string defaultAssetsDir();
 };
 
 }  // namespace devserver

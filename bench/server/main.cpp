@@ -94,9 +94,10 @@ void run(const Case& c, const std::string& config, bool fileDb, int clients, int
 int main(int argc, char** argv) {
     const int perClient = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
     eng::Log::setEchoToStderr(false);  // one log line per request would dominate the timing
-    std::FILE* file = std::fopen(BUSRIDE_SERVER_DEFAULT_CONFIG, "rb");
+    const std::string configPath = devserver::ServerOptions::defaultConfigPath();
+    std::FILE* file = std::fopen(configPath.c_str(), "rb");
     if (!file) {
-        std::fprintf(stderr, "cannot read %s\n", BUSRIDE_SERVER_DEFAULT_CONFIG);
+        std::fprintf(stderr, "cannot read %s\n", configPath.c_str());
         return 1;
     }
     std::string config;

@@ -43,9 +43,6 @@
 #include "engine/scene/TransitionFade.h"
 #include "engine/store/SettingsStore.h"
 
-#ifndef BUSRIDE_DEFAULT_ASSETS
-#define BUSRIDE_DEFAULT_ASSETS "assets"
-#endif
 #ifndef BUSRIDE_INSTALLED_DATA
 #define BUSRIDE_INSTALLED_DATA "../share/busride"
 #endif
@@ -161,11 +158,11 @@ int main(int argc, char** argv) {
     }
     eng::Log::setLevel(o.logLevel);
 
-    // Installed, the tree sits beside the program; in a build, in the source tree.
-    const std::string assets =
-        withSlash(o.assets.empty() ? eng::Paths::besideProgramOr(BUSRIDE_INSTALLED_DATA "/assets",
-                                                                 BUSRIDE_DEFAULT_ASSETS)
-                                   : o.assets);
+    // In the data folder beside the program, installed or in a build tree (which links to
+    // the generated tree); else the working folder's.
+    const std::string assets = withSlash(
+        o.assets.empty() ? eng::Paths::besideProgramOr(BUSRIDE_INSTALLED_DATA "/assets", "assets")
+                         : o.assets);
     auto& files = eng::Files::shared();
     if (!files.isFileExist(assets + "splash.png"))
         return fail(1, "no asset tree at " + assets +

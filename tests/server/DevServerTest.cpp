@@ -510,13 +510,13 @@ namespace {
 // Every picture the demo content names is served from the generated asset folder. Needs the
 // generated tree (tools/assetgen), so it is skipped when that is absent.
 TEST(DevServer, DemoPicturesComeFromTheGeneratedFolder) {
-    if (!fs::is_directory(BUSRIDE_SERVER_DEFAULT_PICTURES)) {
-        GTEST_SKIP() << BUSRIDE_SERVER_DEFAULT_PICTURES << " not generated";
+    if (!fs::is_directory(BUSRIDE_SOURCE_DIR "/assets/server")) {
+        GTEST_SKIP() << BUSRIDE_SOURCE_DIR "/assets/server not generated";
     }
     ServerOptions options;
     // The trailing slash keeps RunningServer from swapping in its own empty folder, which it
     // does for the default path.
-    options.picturesDir = std::string(BUSRIDE_SERVER_DEFAULT_PICTURES) + "/";
+    options.picturesDir = BUSRIDE_SOURCE_DIR "/assets/server/";
     const RunningServer server(test::demoConfigJson(), options);
     const auto doc = parseJson(server.post(kInit, kGameInitBody)->body);
     std::vector<std::string> urls = {doc["youtube_info"]["img"].GetString(),

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <utility>
+
+namespace fs = std::filesystem;
+
 namespace devserver {
 namespace {
 
@@ -12,8 +17,28 @@ TEST(ServerOptions, DefaultsBindLoopbackOnTheGamesPort) {
     EXPECT_EQ(options->bind, "127.0.0.1");
     EXPECT_EQ(options->port, 2021);
     EXPECT_EQ(options->dbPath, ":memory:");
-    EXPECT_EQ(options->configPath, BUSRIDE_SERVER_DEFAULT_CONFIG);
     EXPECT_EQ(options->logLevel, eng::LogLevel::Info);
+}
+
+// The build tree lays out its data as an installed copy does (share/busride beside bin/),
+// linked to the demo configuration and the generated tree: the defaults are found from the
+// program's folder, never from a path written into the program.
+TEST(ServerOptions, DefaultFilesAreTheDataFolderBesideTheProgram) {
+    std::string error;
+    const auto options = ServerOptions::parse({}, error);
+    ASSERT_TRUE(options);
+    const fs::path data = fs::path(BUSRIDE_BINARY_DIR) / "share/busride";
+    const std::pair<std::string, fs::path> cases[] = {
+        {options->configPath, data / "server/config.json"},
+        {options->picturesDir, data / "assets/server"},
+        {options->assetsDir, data / "assets"},
+    };
+    for (const auto& [got, want] : cases)
+        EXPECT_EQ(fs::path(got).lexically_normal(), want.lexically_normal());
+    std::error_code ec;
+    EXPECT_TRUE(
+        fs::equivalent(options->configPath, BUSRIDE_SOURCE_DIR "/server/demo/config.json", ec));
+    EXPECT_TRUE(fs::equivalent(options->assetsDir, BUSRIDE_SOURCE_DIR "/assets", ec));
 }
 
 TEST(ServerOptions, ReadsEveryOption) {

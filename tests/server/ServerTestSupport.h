@@ -132,7 +132,7 @@ class RunningServer {
 };
 
 inline std::string demoConfigJson() {
-    return readFile(BUSRIDE_SERVER_DEFAULT_CONFIG);
+    return readFile(BUSRIDE_SOURCE_DIR "/server/demo/config.json");
 }
 
 }  // namespace devserver::test
