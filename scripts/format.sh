@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 mapfile -t files < <(git ls-files '*.cpp' '*.h' '*.cc' '*.hpp')
 if [ "${1:-}" = "--check" ]; then
-  bad=$( (printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 16 clang-format --dry-run --Werror 2>&1 || true) |
+  bad=$( (printf '%s\0' "${files[@]}" | xargs -0 -P "$(scripts/jobs.sh)" -n 16 clang-format --dry-run --Werror 2>&1 || true) |
         sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' | sort -u)
   if [ -n "$bad" ]; then
     echo "not clang-format clean (scripts/format.sh fixes them):" >&2

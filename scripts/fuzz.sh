@@ -10,7 +10,7 @@ targets="fuzz_init_data fuzz_zip_extract fuzz_image_name fuzz_parameter"
 
 cmake --preset fuzz -B "$build" >/dev/null
 # shellcheck disable=SC2086
-cmake --build "$build" --target $targets
+cmake --build "$build" -j "$(scripts/jobs.sh)" --target $targets
 
 # Undefined behaviour is a finding too.
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$(pwd)/tests/fuzz/ubsan.supp"

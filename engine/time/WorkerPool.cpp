@@ -9,6 +9,10 @@
 #include <unistd.h>
 #endif
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace eng {
 
 namespace {
@@ -25,8 +29,22 @@ void WorkerPool::addThreadExitHook(void (*hook)()) {
     if (g_hookCount < kMaxHooks) g_hooks[g_hookCount++] = hook;
 }
 
+int WorkerPool::usableCpus() {
+#if defined(__linux__)
+    // A process pinned by taskset or a container may use fewer CPUs than the machine has.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+#endif
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+int WorkerPool::sharedThreadsFor(int cpus) {
+    return std::clamp(cpus - 1, 1, 2);
+}
+
 WorkerPool& WorkerPool::shared() {
-    static WorkerPool pool(std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 2));
+    static WorkerPool pool(sharedThreadsFor(usableCpus()));
     return pool;
 }
 

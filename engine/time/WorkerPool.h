@@ -21,8 +21,12 @@ class WorkerPool {
   public:
     using Task = std::function<void()>;
 
-    // The engine's shared pool, with threads for up to two cores beside the main thread.
+    // The engine's shared pool, sized by sharedThreadsFor(usableCpus()) when first used.
     static WorkerPool& shared();
+    // The CPUs the calling thread may run on (its affinity mask), at least 1.
+    static int usableCpus();
+    // Threads of the shared pool on that many CPUs: up to two beside the main thread.
+    static int sharedThreadsFor(int cpus);
 
     explicit WorkerPool(int threads);
     ~WorkerPool();  // drops tasks not started and joins the threads

@@ -138,9 +138,13 @@ def _save_state(state_path, state):
 
 
 def worker_count():
-    """The CPUs this process may use, or ASSETGEN_WORKERS where it is set."""
+    """ASSETGEN_WORKERS where it is set, else the CPUs this process may use, at most BUSRIDE_JOBS."""
     wanted = os.environ.get("ASSETGEN_WORKERS", "")
-    return int(wanted) if wanted.isdigit() and int(wanted) > 0 else max(1, len(os.sched_getaffinity(0)))
+    if wanted.isdigit() and int(wanted) > 0:
+        return int(wanted)
+    cpus = max(1, len(os.sched_getaffinity(0)))
+    cap = os.environ.get("BUSRIDE_JOBS", "")
+    return min(cpus, int(cap)) if cap.isdigit() and int(cap) > 0 else cpus
 
 
 def generate(out):
