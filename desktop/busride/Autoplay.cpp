@@ -99,6 +99,7 @@ Autoplay::Autoplay(Options options, ScreenshotRecorder* recorder)
 void Autoplay::moment(const std::string& what, const std::string& shot, double shotDelay) {
     eng::log("autoplay: %s", what.c_str());
     lastMoment_ = now_;
+    lastMomentReal_ = std::chrono::steady_clock::now();
     lastWhat_ = what;
     if (recorder_ && !shot.empty()) recorder_->request(shot, shotDelay, now_);
 }
@@ -136,7 +137,10 @@ void Autoplay::beforeFrame(double now) {
 void Autoplay::afterFrame(double now) {
     now_ = now;
     if (ending_) return;
-    if (now_ - lastMoment_ > options_.patience) {
+    const std::chrono::duration<double> realQuiet =
+        std::chrono::steady_clock::now() - lastMomentReal_;
+    if (now_ - lastMoment_ > options_.patience &&
+        realQuiet.count() > options_.patienceRealSeconds) {
         failed_ = true;
         ending_ = true;
         eng::log("autoplay: stuck: nothing new for %.0f s, giving up", options_.patience);
@@ -263,6 +267,7 @@ void Autoplay::playMain(MainScene* menu) {
         // Waiting for the server is not being stuck: its answer or time-out ends the cover,
         // and in fast runs virtual time races past a slow answer.
         quietSince_ = lastMoment_ = now_;
+        lastMomentReal_ = std::chrono::steady_clock::now();
         return;
     }
     if (tourPopups(menu)) return;

@@ -12,6 +12,7 @@
 // Main thread only.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <random>
@@ -37,8 +38,11 @@ class Autoplay {
         int rides = 1;
         int bus = -1;  // -1: a random bus each ride
         unsigned seed = 0;
-        // Virtual seconds without any new moment before the child gives up.
+        // Virtual seconds without any new moment before the child gives up, and real seconds
+        // at least: a fast run's virtual time races past whatever waits on the clock (an
+        // answer from the server on a loaded machine).
         double patience = 120;
+        double patienceRealSeconds = 20;
         // Shows the grown-ups' gate once in each language: at the consent's terms link,
         // then, after switching the language in the settings, at their privacy entry.
         bool gateTour = false;
@@ -98,6 +102,7 @@ class Autoplay {
     double readyAt_ = 0;
     double sceneSince_ = 0;
     double lastMoment_ = 0;
+    std::chrono::steady_clock::time_point lastMomentReal_ = std::chrono::steady_clock::now();
     std::string lastWhat_;
     Scene scene_ = Scene::None;
     const eng::Node* sceneLayer_ = nullptr;

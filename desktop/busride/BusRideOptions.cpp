@@ -69,6 +69,10 @@ eng::CommandLine commandLine(BusRideOptions& o) {
                 });
     line.flag("headless", "offscreen drawing, recorded sound, no window", set(o.headless));
     line.flag("fast", "virtual time as fast as the CPU allows (with --headless)", set(o.fast));
+    line.flag("draw-every-frame",
+              "with --fast: draw every frame (by default only the frames\n"
+              "saved as screenshots are drawn)",
+              set(o.drawEveryFrame));
     line.flag("autoplay", "a scripted child plays", set(o.autoplay));
     line.option("rides", "N", "rides the autoplay plays before it ends the app (default 1)",
                 [&o](const std::string& v) {
@@ -190,6 +194,7 @@ BusRideParse BusRideOptions::parse(const std::vector<std::string>& args) {
             break;
     }
     if (o.fast && !o.headless) return fail("--fast runs on virtual time and needs --headless");
+    if (o.drawEveryFrame && !o.fast) return fail("--draw-every-frame goes with --fast");
     if (o.gateTour && !o.autoplay)
         return fail("--gate-tour is the scripted child's; add --autoplay");
     if (o.fingers && !o.autoplay) return fail("--fingers is the scripted child's; add --autoplay");

@@ -21,6 +21,7 @@ struct BusRideOptions {
     std::string lang;     // "ko", "en" or empty (from the environment)
     bool headless = false;
     bool fast = false;
+    bool drawEveryFrame = false;  // fast runs draw every frame, not only the screenshots'
     bool autoplay = false;
     int rides = 1;
     int bus = -1;             // 0..3, -1: the child's (or a random) choice

@@ -210,6 +210,8 @@ int main(int argc, char** argv) {
     eng::DesktopOptions desktop;
     desktop.headless = o.headless;
     desktop.fast = o.fast;
+    // The frame report times whole frames, drawing included.
+    desktop.drawEveryFrame = o.drawEveryFrame || o.frameReport;
     desktop.width = o.width;
     desktop.height = o.height;
     desktop.driver = o.renderer == "opengl"     ? eng::SdlRendererOptions::Driver::OpenGL

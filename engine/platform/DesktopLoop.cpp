@@ -51,6 +51,7 @@ bool DesktopLoop::openRenderer(const std::string& title) {
     }
     renderer_ = SdlRenderer::create(o);
     if (!renderer_) return false;
+    renderer_->setDrawsOnlyCapturedFrames(o.offscreen && options_.fast && !options_.drawEveryFrame);
     SceneManager::shared().setRenderer(renderer_.get());
     TextureCache::shared().setRenderer(renderer_.get());
     return true;

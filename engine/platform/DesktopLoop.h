@@ -1,11 +1,12 @@
 // The desktop host: starts SDL, makes the view (a window, or an offscreen surface when
 // headless), calls the application's hooks and runs frames until the window closes or the
 // scene manager asks to end. Real-time frames step by the frame interval and sleep to keep
-// pace; headless runs use virtual time and, with `fast`, never sleep. Focus lost or
-// minimised calls the background hook, coming back the foreground hook. A page opened
-// through the host bridge (a browser) may not take the focus: the first press (button,
-// finger or key) in the window after it then counts as coming back, once. Coming back
-// after a page also reaches the bridge's resume handler, as the phone's host does.
+// pace; headless runs use virtual time and, with `fast`, never sleep and draw only the frames
+// someone keeps (SdlRenderer::captureNextFrame: screenshots, read-backs), unless told to draw
+// every frame. Focus lost or minimised calls the background hook, coming back the foreground
+// hook. A page opened through the host bridge (a browser) may not take the focus: the first
+// press (button, finger or key) in the window after it then counts as coming back, once.
+// Coming back after a page also reaches the bridge's resume handler, as the phone's host does.
 // Depends on SDL2, render/SdlRenderer, scene/SceneManager, platform/Application,
 // platform/HostBridge.
 // Main thread only.
@@ -26,7 +27,9 @@ namespace eng {
 struct DesktopOptions {
     bool headless = false;  // offscreen surface, no display needed
     bool fast = false;      // no sleeping between frames
-    int width = 1024;       // window or surface size in pixels
+    // Headless and fast: draw every frame, not only those captured (frame timings).
+    bool drawEveryFrame = false;
+    int width = 1024;  // window or surface size in pixels
     int height = 614;
     SdlRendererOptions::Driver driver = SdlRendererOptions::Driver::Software;
     // Stop after this much game time (seconds) or this many frames; 0 = no limit.

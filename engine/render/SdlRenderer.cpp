@@ -150,7 +150,8 @@ void SdlRenderer::beginFrame(Color4B clear) {
     const Size out = outputSize();
     outputWidth_ = out.width;
     outputHeight_ = out.height;
-    if (!options_.submitDraws) return;
+    drawing_ = options_.submitDraws && (!drawOnlyCaptured_ || captureNext_ || captureAll_);
+    if (!drawing_) return;
     findSpanTarget();
     SDL_SetRenderDrawColor(context_->renderer, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(context_->renderer);
@@ -243,7 +244,7 @@ void SdlRenderer::flush() {
     ++stats_.drawCalls;
     awaitPixelsIfShown(runTexture_.get(), batch_.data(), int(size / 4),
                        {outputWidth_, outputHeight_});
-    if (!options_.submitDraws) return closeRun();
+    if (!drawing_) return closeRun();
     // A size-only texture (made before any renderer was set) draws as plain colour.
     auto* sdlTexture = dynamic_cast<SdlTexture*>(runTexture_.get());
     SDL_Texture* handle = sdlTexture ? sdlTexture->handle() : nullptr;
@@ -505,7 +506,7 @@ void SdlRenderer::endFrame() {
     flush();
     runTexture_ = nullptr;
     lastStats_ = stats_;
-    if (!options_.submitDraws) return;
+    if (!drawing_) return;
     if (window_ && (captureNext_ || captureAll_)) readBack();
     captureNext_ = false;
     SDL_RenderPresent(context_->renderer);

@@ -68,6 +68,11 @@ class SdlRenderer : public Renderer {
     // copy for saveScreenshot/readPixel. Offscreen frames are always kept.
     void captureNextFrame() { captureNext_ = true; }
     void setCapturesEveryFrame(bool on) { captureAll_ = on; }
+    // On: only frames asked for above are drawn; the others are batched and counted as
+    // usual (pictures still decoding are finished, textures uploaded) but not rasterised,
+    // and the offscreen surface keeps the last frame drawn. For runs where nobody looks at
+    // most frames: in software nearly all of a frame's time is its pixels.
+    void setDrawsOnlyCapturedFrames(bool on) { drawOnlyCaptured_ = on; }
     // Off: upright quads go through SDL's triangle fill like the rest (for comparisons).
     void setUprightRectangles(bool on) { uprightRectangles_ = on; }
     // Off: textured quads of one colour that are not upright rectangles go through SDL's
@@ -136,6 +141,8 @@ class SdlRenderer : public Renderer {
     PixelBuffer spanTarget_;  // this frame's pixels, when spans may be drawn into them
     bool captureNext_ = false;
     bool captureAll_ = false;
+    bool drawOnlyCaptured_ = false;
+    bool drawing_ = true;  // this frame's quads reach SDL
     int capturedWidth_ = 0;
     int capturedHeight_ = 0;
     std::vector<std::uint8_t> captured_;  // RGBA8, rows top first

@@ -216,14 +216,13 @@ inline void storeSetting(const fs::path& dataDir, const std::string& key, bool v
     eng::Files::resetShared();
 }
 
-// busride --headless --fast --autoplay with a small surface (the picture is not looked at,
-// and drawing a full-size frame in software is most of a debug run's time).
+// busride --headless --fast --autoplay at the game's own size (no frame is drawn: nothing
+// is saved).
 inline GameRun playGame(const fs::path& dataDir, const std::string& server,
                         const std::vector<std::string>& extra,
                         std::chrono::seconds limit = std::chrono::seconds(200)) {
     std::vector<std::string> argv{BUSRIDE_GAME, "--headless",     "--fast",   "--autoplay",
-                                  "--data-dir", dataDir.string(), "--server", server,
-                                  "--window",   "160x96"};
+                                  "--data-dir", dataDir.string(), "--server", server};
     argv.insert(argv.end(), extra.begin(), extra.end());
     static int runs = 0;
     const fs::path log = dataDir.parent_path() / ("game-" + std::to_string(++runs) + ".log");

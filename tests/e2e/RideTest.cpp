@@ -2,6 +2,7 @@
 // from the first start (consent) through the main menu's popups to the ending.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -117,6 +118,37 @@ TEST(FingerRide, PlaysTheWholeRideWithSdlFingerEventsAlone) {
                                             "done after 1 ride, 0 offline"};
     EXPECT_EQ(play, expected);
     EXPECT_GE(run.count("sounds the horn"), 6u);
+}
+
+// Fast rides draw only the frames kept: each moment's screenshot is the frame of that moment,
+// not the last one drawn before it.
+TEST(FastRide, SavesAPictureOfEachMomentAndEachShowsItsOwnFrame) {
+    TempDir dir;
+    DevServer server(dir.path());
+    ASSERT_NE(server.port(), 0) << readFile(dir.path() / "server.err");
+    const fs::path shots = dir.path() / "shots";
+    const GameRun run = playGame(dir.path() / "data", server.url(),
+                                 {"--bus", "1", "--weather", "rain", "--time", "night", "--lang",
+                                  "en", "--screenshots", shots.string()});
+    ASSERT_EQ(run.exitCode, 0) << (run.log.empty() ? "" : run.log.back());
+    std::set<std::string> moments, pictures;
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(shots)) {
+        ++files;
+        const std::string name = entry.path().stem().string();  // "13-first-stop"
+        moments.insert(name.substr(name.find('-') + 1));
+        const std::string bytes = readFile(entry.path());
+        EXPECT_EQ(bytes.substr(1, 3), "PNG") << name;
+        pictures.insert(bytes);
+    }
+    for (const char* moment : {"splash", "consent", "main", "selection", "first-stop",
+                               "boarding-card-6", "cabin", "cabin-card-6", "ending"})
+        EXPECT_TRUE(moments.count(moment)) << moment;
+    EXPECT_EQ(pictures.size(), files) << "two moments saved the same frame";
+    const auto saved = std::count_if(run.log.begin(), run.log.end(), [](const std::string& line) {
+        return line.rfind("screenshot: ", 0) == 0;
+    });
+    EXPECT_EQ(std::size_t(saved), files);
 }
 
 std::string rideName(const ::testing::TestParamInfo<Ride>& info) {

@@ -296,6 +296,28 @@ TEST_F(DesktopLoopTest, HeadlessRunLaunchesStepsAndSavesTheLastFrame) {
     EXPECT_TRUE(std::filesystem::exists(options.screenshotPath));
 }
 
+TEST_F(DesktopLoopTest, FastHeadlessRunsDrawOnlyTheFramesKeptUnlessToldToDrawEveryOne) {
+    TestApp app;
+    {
+        DesktopLoop loop(app, headless(5));
+        EXPECT_EQ(loop.run(), 0);
+        EXPECT_EQ(SceneManager::shared().getTotalFrames(), 5u);
+        // Every frame was visited and counted, none rasterised: the surface is as created.
+        EXPECT_EQ(loop.renderer()->lastFrameStats().quads, 1);
+        EXPECT_EQ(loop.renderer()->readPixel(10, 10), Color4B(0, 0, 0, 0));
+        // A frame asked for is drawn.
+        loop.renderer()->captureNextFrame();
+        SceneManager::shared().step(1.0f / 60);
+        EXPECT_EQ(loop.renderer()->readPixel(10, 10), Color4B(200, 30, 60, 255));
+    }
+    SceneManager::resetShared();
+    auto options = headless(5);
+    options.drawEveryFrame = true;
+    DesktopLoop loop(app, options);
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_EQ(loop.renderer()->readPixel(10, 10), Color4B(200, 30, 60, 255));
+}
+
 TEST_F(DesktopLoopTest, FailedLaunchEndsTheRun) {
     TestApp app;
     app.launchResult = false;

@@ -147,6 +147,37 @@ TEST(SdlRenderer, ConsecutiveQuadsOfOneTextureAndBlendShareADrawCall) {
     expectNear(r->readPixel(5, 5), {0, 255, 0, 255}, 0);
 }
 
+TEST(SdlRenderer, DrawingOnlyCapturedFramesKeepsTheLastCapturedPictureAndCountsTheRest) {
+    auto r = offscreen();
+    r->setDrawsOnlyCapturedFrames(true);
+    Vertex v[4];
+    auto frame = [&](Color4B clear, Color4B colour) {
+        r->beginFrame(clear);
+        quad(v, 0, 0, 32, 64, colour);
+        r->drawQuads(nullptr, v, 1);
+        r->endFrame();
+    };
+    r->captureNextFrame();
+    frame({0, 0, 255, 255}, {255, 0, 0, 255});
+    expectNear(r->readPixel(10, 10), {255, 0, 0, 255}, 0);
+    expectNear(r->readPixel(50, 10), {0, 0, 255, 255}, 0);
+    // Not asked for: batched and counted, but the surface still holds the frame before.
+    frame({0, 0, 0, 255}, {0, 255, 0, 255});
+    EXPECT_EQ(r->lastFrameStats().quads, 1);
+    EXPECT_EQ(r->lastFrameStats().drawCalls, 1);
+    expectNear(r->readPixel(10, 10), {255, 0, 0, 255}, 0);
+    expectNear(r->readPixel(50, 10), {0, 0, 255, 255}, 0);
+    // One capture is one frame; capturing every frame draws them all.
+    r->captureNextFrame();
+    frame({0, 0, 0, 255}, {0, 255, 0, 255});
+    expectNear(r->readPixel(10, 10), {0, 255, 0, 255}, 0);
+    frame({0, 0, 0, 255}, {255, 255, 0, 255});
+    expectNear(r->readPixel(10, 10), {0, 255, 0, 255}, 0);
+    r->setCapturesEveryFrame(true);
+    frame({0, 0, 0, 255}, {255, 255, 0, 255});
+    expectNear(r->readPixel(10, 10), {255, 255, 0, 255}, 0);
+}
+
 TEST(SdlRenderer, TexturesOutlivingTheRendererAreSafeToRelease) {
     RefPtr<Texture> kept;
     {
