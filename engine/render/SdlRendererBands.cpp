@@ -17,7 +17,7 @@ constexpr Uint8 kBandDim = 40;  // of 255: darkening over the bands
 void SdlRenderer::fillBands(const Rect& content) {
     flush();
     closeRun();
-    if (!options_.submitDraws) return;
+    if (!drawing_) return;
     const int width = int(outputWidth_), height = int(outputHeight_);
     const int x0 = std::clamp(int(std::ceil(content.minX())), 0, width);
     const int x1 = std::clamp(int(std::floor(content.maxX())), x0, width);
