@@ -299,11 +299,11 @@ int main(int argc, char** argv) {
     std::printf(
         "road-frame   road stage while driving (rain, day), update + render: mean %.2f ms, "
         "p95 %.2f ms, max %.2f ms (%zu frames, median of %d runs); mean = %.1fx screen-copy "
-        "(target <= 12)\n",
+        "(target <= 5)\n",
         median(roadMean), median(roadP95), median(roadMax), roadFrames, runs, median(roadRatio));
     std::printf(
         "cabin-frame  cabin stage, update + render: mean %.2f ms, p95 %.2f ms, max %.2f ms "
-        "(%zu frames, median of %d runs); p95 = %.1fx screen-copy (target <= 36)\n",
+        "(%zu frames, median of %d runs); p95 = %.1fx screen-copy (target <= 12)\n",
         median(cabinMean), median(cabinP95), median(cabinMax), cabinFrames, runs,
         median(cabinRatio));
     // For bench/run's worst-frame line, which sets it against the same yardstick.
