@@ -114,6 +114,7 @@ class GameBus : public GameScene {
     void callBackWithNo(int step);
     void update(float dt) override;
     void endGame();
+    void showEnding();  // once the ending's files are in
     // The game's speed is the ride's: leaving it restores normal speed for what follows.
     void onExitTransitionDidStart() override;
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "GameBus.h"
+#include "SceneFiles.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
@@ -128,8 +129,11 @@ void GameBus::callBackWithNo(int step) {
 void GameBus::resumeDriving() {
     if (SkeletonNode* p = currentPassengerNode()) p->setVisible(false);
     if (boardedCount == kPassengerCount) {
-        decodeCabinPicturesAhead();
-        runAction(after(1.0f, [this] { callBackWithNo(kStepToCabin); }));
+        // The road goes on while the cabin's files come in.
+        SceneFiles::load(SceneFiles::cabinKey(), this, [this] {
+            decodeCabinPicturesAhead();
+            runAction(after(1.0f, [this] { callBackWithNo(kStepToCabin); }));
+        });
         return;
     }
     if (!stickUp) setTimeScale(0.7f);
@@ -149,6 +153,10 @@ void GameBus::resumeDriving() {
 
 void GameBus::endGame() {
     playing = false;
+    SceneFiles::load(SceneFiles::endingKey(), this, [this] { showEnding(); });
+}
+
+void GameBus::showEnding() {
     if (!util().gameAutoPlay) {
         cabinLayer->runAction(Sequence::create({DelayTime::create(2.0f), CallFunc::create([this] {
                                                     initGame();

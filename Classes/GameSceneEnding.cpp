@@ -1,5 +1,6 @@
 // GameScene, the ending: the collected cards, the narration and the restart.
 #include "GameScene.h"
+#include "SceneFiles.h"
 
 #include "PressedLook.h"
 #include "RideLimit.h"
@@ -144,9 +145,11 @@ void GameScene::menuReStartCallback(eng::Ref* sender) {
                                                                   eng::Color3B::black());
                  return;
              }
-             if (endingLayer_) endingLayer_->removeFromParentAndCleanup(true);
-             endingLayer_ = nullptr;
-             endingRestartItem_ = nullptr;
-             initOpeningScene(nullptr);
+             SceneFiles::load(SceneFiles::rideKey(), this, [this] {
+                 if (endingLayer_) endingLayer_->removeFromParentAndCleanup(true);
+                 endingLayer_ = nullptr;
+                 endingRestartItem_ = nullptr;
+                 initOpeningScene(nullptr);
+             });
          })}));
 }

@@ -1,5 +1,6 @@
 // GameScene, the pause, the exit question, the back key and leaving the ride.
 #include "GameScene.h"
+#include "SceneFiles.h"
 
 #include "SelectCharacterScene.h"
 #include "SoundKinds.h"
@@ -129,5 +130,8 @@ void GameScene::exitGame() {
     eng::HttpClient::destroyInstance();
     eng::SpriteFrameCache::shared().removeSpriteFrames();
     eng::TextureCache::shared().removeAllTextures();
-    eng::SceneManager::shared().replaceSceneWithFade(makeLeaveScene(), 3.0f, eng::Color3B::black());
+    SceneFiles::load(SceneFiles::selectionKey(), this, [] {
+        eng::SceneManager::shared().replaceSceneWithFade(makeLeaveScene(), 3.0f,
+                                                         eng::Color3B::black());
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "MainScene.h"
 #include "PrivacyPopupScene.h"
+#include "SceneFiles.h"
 #include "SettingsKeys.h"
 #include "SoundKinds.h"
 #include "Util.h"
@@ -52,11 +53,14 @@ bool LogoScene::init() {
 
     runAction(eng::Sequence::create({
         eng::DelayTime::create(4.0f),
-        eng::CallFunc::create([] {
+        eng::CallFunc::create([this] {
             const bool accepted =
                 eng::SettingsStore::shared().getBoolForKey(SettingsKeys::kIsCheckPrivacy, false);
-            eng::SceneManager::shared().replaceScene(accepted ? MainScene::createScene()
-                                                              : PrivacyPopupScene::createScene());
+            SceneFiles::load(
+                accepted ? SceneFiles::mainKey() : SceneFiles::consentKey(), this, [accepted] {
+                    eng::SceneManager::shared().replaceScene(
+                        accepted ? MainScene::createScene() : PrivacyPopupScene::createScene());
+                });
         }),
     }));
     return true;

@@ -14,6 +14,7 @@
 #include "ParentalGate.h"
 #include "RideLimit.h"
 #include "ScaleMenuItem.h"
+#include "SceneFiles.h"
 #include "SelectCharacterScene.h"
 #include "SettingsKeys.h"
 #include "SleepScene.h"
@@ -144,6 +145,8 @@ bool MainScene::init() {
     addChild(background, 0);
 
     makeBg();
+    // What the rest of this language's game needs, behind whatever the child opens next.
+    SceneFiles::loadLanguageInBackground(koreanOn());
     return true;
 }
 
@@ -216,7 +219,9 @@ void MainScene::start_game() {
         eng::MusicEngine::shared().stopEffect(static_cast<unsigned>(id));
         eng::AudioEngine::shared().stop(id);
     }
-    eng::SceneManager::shared().replaceSceneWithFade(makeSelectionScene(), 1.0f);
+    SceneFiles::load(SceneFiles::selectionKey(), this, [] {
+        eng::SceneManager::shared().replaceSceneWithFade(makeSelectionScene(), 1.0f);
+    });
 }
 
 // --- init data ---
@@ -468,9 +473,18 @@ void MainScene::language_call(eng::Ref*) {
     settings.setIntegerForKey(SettingsKeys::kIsKorean, koreanOn() ? 0 : 1);
     settings.flush();
 
+    // The other language's voices and texts come in behind the curtain, then the rest of
+    // that language behind the menu.
+    eng::ColorLayer* shade = curtain.get();
     curtain->runAction(eng::Sequence::create(
-        {eng::FadeIn::create(1.0f), eng::CallFunc::create([this] { requestInfo(); }),
-         eng::FadeOut::create(1.0f), eng::RemoveSelf::create()}));
+        {eng::FadeIn::create(1.0f), eng::CallFunc::create([this, shade] {
+             SceneFiles::load(SceneFiles::mainKey(), this, [this, shade] {
+                 requestInfo();
+                 shade->runAction(eng::Sequence::create(
+                     {eng::FadeOut::create(1.0f), eng::RemoveSelf::create()}));
+                 SceneFiles::loadLanguageInBackground(koreanOn());
+             });
+         })}));
 }
 
 void MainScene::showWebView() {

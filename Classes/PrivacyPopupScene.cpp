@@ -4,6 +4,7 @@
 
 #include "GameFonts.h"
 #include "MainScene.h"
+#include "SceneFiles.h"
 #include "SettingsKeys.h"
 #include "SoundKinds.h"
 #include "Util.h"
@@ -249,7 +250,10 @@ void PrivacyPopupScene::clickAcceptButton() {
 
     runAction(eng::Sequence::create({
         eng::DelayTime::create(1.5f),
-        eng::CallFunc::create(
-            [] { eng::SceneManager::shared().replaceScene(MainScene::createScene()); }),
+        eng::CallFunc::create([this] {
+            SceneFiles::load(SceneFiles::mainKey(), this, [] {
+                eng::SceneManager::shared().replaceScene(MainScene::createScene());
+            });
+        }),
     }));
 }

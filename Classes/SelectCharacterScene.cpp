@@ -7,6 +7,7 @@
 #include "GameBus.h"
 #include "MainScene.h"
 #include "MyMenuItem.h"
+#include "SceneFiles.h"
 #include "SettingsKeys.h"
 #include "SoundKinds.h"
 #include "Util.h"
@@ -186,8 +187,10 @@ void SelectCharacterScene::chooseBus(int i) {
         }),
         eng::CallFunc::create([this] {
             deleteAllEffect();
-            eng::SceneManager::shared().replaceSceneWithFade(GameBus::createScene(), 1.0f,
-                                                             eng::Color3B::black());
+            SceneFiles::load(SceneFiles::rideKey(), this, [] {
+                eng::SceneManager::shared().replaceSceneWithFade(GameBus::createScene(), 1.0f,
+                                                                 eng::Color3B::black());
+            });
         }),
     }));
 }
@@ -250,6 +253,8 @@ void SelectCharacterScene::goHome() {
     eng::AnimationCache::shared().removeAll();
     eng::SpriteFrameCache::shared().removeSpriteFrames();
     eng::TextureCache::shared().removeAllTextures();
-    eng::SceneManager::shared().replaceSceneWithFade(MainScene::createScene(), 1.0f,
-                                                     eng::Color3B::black());
+    SceneFiles::load(SceneFiles::mainKey(), this, [] {
+        eng::SceneManager::shared().replaceSceneWithFade(MainScene::createScene(), 1.0f,
+                                                         eng::Color3B::black());
+    });
 }

@@ -4,9 +4,20 @@
 // What is asked for is seen, not listed: every name looked up through Files and the sprite
 // frame cache, and every animation a skeleton is told to play. Each missing asset is named
 // once with the first situation that asked for it.
+// The same rides check the scene file lists (SceneFiles, kept in web/scene-files.txt): in
+// the browser only what the scenes' loads fetched is there, so every asset opened must be
+// in a list that the game loaded on its way there (the page brings the splash's). With
+// BUSRIDE_SCENE_FILES=FILE they record the lists instead: each asset under the scene
+// whose load came last, written to FILE when the rides are done.
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "CommonPopup.h"
@@ -15,19 +26,165 @@
 #include "MainSceneTest.h"
 #include "OptionPopup.h"
 #include "PrivacyPopupScene.h"
+#include "SceneFiles.h"
 #include "SelectCharacterScene.h"
+#include "engine/media/Prefetch.h"
+#include "engine/media/TextureCache.h"
+#include "engine/skeleton/SkeletonDataCache.h"
 
 namespace game::test {
 namespace {
+
+// The page's files along one way through the game: what the game's loads fetched (by
+// the lists), against every asset of the tree it opens. Recording, the assets opened go
+// to the list of the scene loaded last instead.
+class FetchedFiles {
+  public:
+    FetchedFiles() {
+        static const std::string kept = BUSRIDE_SOURCE_DIR "/web/scene-files.txt";
+        if (recording()) {
+            SceneFiles::setLists({});
+        } else {
+            std::ifstream in(kept);
+            std::stringstream text;
+            text << in.rdbuf();
+            SceneFiles::setLists(SceneFiles::parse(text.str()));
+        }
+        EXPECT_TRUE(recording() || !SceneFiles::lists().empty()) << "no lists in " << kept;
+        eng::Prefetch::shared().setObserver(
+            [this](const std::vector<std::string>& names, bool background) {
+                if (background) return;  // not sure to be in before the next scene
+                std::lock_guard lock(mutex_);
+                fetched_.insert(names.begin(), names.end());
+            });
+        SceneFiles::setObserver([this](const std::string& key) {
+            std::lock_guard lock(mutex_);
+            key_ = key;
+        });
+    }
+    ~FetchedFiles() {
+        eng::Prefetch::shared().setObserver(nullptr);
+        SceneFiles::setObserver(nullptr);
+        SceneFiles::setLists({});
+    }
+    FetchedFiles(const FetchedFiles&) = delete;
+    FetchedFiles& operator=(const FetchedFiles&) = delete;
+
+    static bool recording() { return std::getenv("BUSRIDE_SCENE_FILES") != nullptr; }
+
+    // A new page that has fetched these scenes' lists (the splash's always), and has
+    // none of the files opened before in memory: each is opened again where it is used.
+    void openPage(const std::vector<std::string>& keys) {
+        eng::TextureCache::shared().removeAllTextures();
+        eng::SpriteFrameCache::shared().removeSpriteFrames();
+        eng::SkeletonDataCache::shared().clear();
+        std::lock_guard lock(mutex_);
+        fetched_.clear();
+        key_ = "splash";
+        for (std::string key : keys) {
+            const auto& all = SceneFiles::lists();
+            if (const auto it = all.find(key); it != all.end())
+                fetched_.insert(it->second.begin(), it->second.end());
+        }
+        const auto& all = SceneFiles::lists();
+        if (const auto it = all.find("splash"); it != all.end())
+            fetched_.insert(it->second.begin(), it->second.end());
+    }
+    void setChecking(bool on) {
+        std::lock_guard lock(mutex_);
+        checking_ = on;
+    }
+    void opened(const std::string& asset, const std::string& situation) {
+        std::lock_guard lock(mutex_);
+        if (recording()) {
+            recorded()[key_].insert(asset);
+        } else if (checking_ && !fetched_.count(asset)) {
+            unfetched_.emplace(asset, situation + " (scene " + key_ + ")");
+        }
+    }
+    std::string report() const {
+        std::lock_guard lock(mutex_);
+        std::string text;
+        for (const auto& [asset, situation] : unfetched_)
+            text += "  " + asset + "  (first opened in " + situation + ")\n";
+        return text;
+    }
+    bool complete() const {
+        std::lock_guard lock(mutex_);
+        return unfetched_.empty();
+    }
+
+    // Everything recorded by the tests of this run, written at its end.
+    static std::map<std::string, std::set<std::string>>& recorded() {
+        static std::map<std::string, std::set<std::string>> lists;
+        return lists;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::set<std::string> fetched_;
+    std::string key_ = "splash";
+    bool checking_ = true;
+    std::map<std::string, std::string> unfetched_;
+};
+
+// A name with its last number, or its last one-letter part ("_b"), written as '#': the
+// game picks among such siblings at random (voices, animals, programmes), so one ride
+// opens one of them and the lists take them all.
+std::string siblingShape(const std::string& name) {
+    const std::size_t slash = name.rfind('/') + 1;  // 0 without a folder
+    const std::size_t dot = name.find('.', slash);
+    const std::size_t end = dot == std::string::npos ? name.size() : dot;
+    for (std::size_t i = end; i-- > slash;) {
+        const char c = name[i];
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            std::size_t from = i;
+            while (from > slash && std::isdigit(static_cast<unsigned char>(name[from - 1]))) --from;
+            return name.substr(0, from) + "#" + name.substr(i + 1);
+        }
+        const bool letter = c >= 'a' && c <= 'z' && i > slash && name[i - 1] == '_' &&
+                            (i + 1 == end || name[i + 1] == '_');
+        if (letter) return name.substr(0, i) + "#" + name.substr(i + 1);
+    }
+    return name;
+}
+
+class RecordedLists : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        const char* path = std::getenv("BUSRIDE_SCENE_FILES");
+        if (!path || FetchedFiles::recorded().empty()) return;
+        std::map<std::string, std::vector<std::string>> siblings;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(kAssets)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string name = entry.path().string().substr(kAssets.size());
+            siblings[siblingShape(name)].push_back(name);
+        }
+        SceneFiles::Lists lists;
+        for (const auto& [key, names] : FetchedFiles::recorded()) {
+            std::set<std::string> all;
+            for (const std::string& name : names) {
+                all.insert(name);
+                for (const std::string& other : siblings[siblingShape(name)]) all.insert(other);
+            }
+            lists[key] = std::vector<std::string>(all.begin(), all.end());
+        }
+        std::ofstream(path) << SceneFiles::write(lists);
+    }
+};
+const auto* const kRecordedLists = ::testing::AddGlobalTestEnvironment(new RecordedLists);
 
 // Records, while alive, each asset name asked for but absent, with the situation it was
 // asked for in. Names outside the asset tree (the writable directory, downloads) are the
 // program's own business and are not recorded.
 class AssetMisses {
   public:
-    explicit AssetMisses(std::string writable) : writable_(std::move(writable)) {
+    AssetMisses(std::string writable, FetchedFiles& fetched)
+        : writable_(std::move(writable)), fetched_(fetched) {
         eng::Files::shared().setLookupObserver([this](const std::string& name, bool found) {
-            if (!found) note(fileName(name));
+            const std::string asset = fileName(name);
+            if (!found) note(asset);
+            if (found && !asset.empty()) fetched_.opened(asset, situation());
         });
         eng::SpriteFrameCache::shared().setLookupObserver(
             [this](const std::string& name, bool found) {
@@ -44,6 +201,10 @@ class AssetMisses {
     void setSituation(std::string situation) {
         std::lock_guard lock(mutex_);
         situation_ = std::move(situation);
+    }
+    std::string situation() const {
+        std::lock_guard lock(mutex_);
+        return situation_;
     }
     // Animations asked of skeletons that lack them, and assets that are there but cannot be
     // read, are only told by the log; takes the lines logged since the last call.
@@ -89,6 +250,7 @@ class AssetMisses {
     }
 
     const std::string writable_;
+    FetchedFiles& fetched_;
     mutable std::mutex mutex_;  // lookups come from loader threads too
     std::string situation_ = "set-up";
     std::map<std::string, std::string> missing_;
@@ -110,6 +272,8 @@ void PrintTo(const RideCase& c, std::ostream* os) {
 
 class AssetCoverageRides : public GameBusTest, public ::testing::WithParamInterface<RideCase> {
   protected:
+    FetchedFiles* fetched_ = nullptr;
+
     // Taps each dashboard object again and again, each time once it is touchable, so that
     // the programmes and songs chosen at random come round.
     void playWithTheDashboard(int taps) {
@@ -167,9 +331,16 @@ class AssetCoverageRides : public GameBusTest, public ::testing::WithParamInterf
 
     // One ride from its opening to its ending and the next ride's opening in the other
     // place; every stage on screen long enough to load what it shows.
-    void ride(int time, int weather, bool withTheDashboard) {
+    void ride(int time, int weather, bool withTheDashboard, unsigned round = 0) {
         // A seed of its own for each ride, so that random choices differ between them.
-        seed = 1000u + static_cast<unsigned>(GetParam().bus * 10 + time * 3 + weather);
+        seed =
+            1000u * (round + 1) + static_cast<unsigned>(GetParam().bus * 10 + time * 3 + weather);
+        // A page that came by the menu and the selection, which loads the ride's files.
+        fetched_->openPage({SceneFiles::mainKey(), SceneFiles::selectionKey()});
+        util().selectedBus = GetParam().bus;
+        util().selectedTime = time;
+        util().selectedWeather = weather;
+        SceneFiles::load(SceneFiles::rideKey(), nullptr, [] {});
         start(GetParam().bus, time, weather);
         beginPlay();
         ASSERT_TRUE(waitUntilDriving());
@@ -197,19 +368,27 @@ TEST_P(AssetCoverageRides, EveryTimeAndWeatherOfTheBusFindsAllItsAssets) {
     const RideCase c = GetParam();
     settings().setIntegerForKey("is_korean", c.korean ? 1 : 0);
     settings().flush();
-    AssetMisses misses(writableDir());
+    FetchedFiles fetched;
+    fetched_ = &fetched;
+    AssetMisses misses(writableDir(), fetched);
     for (int time = 0; time < 2; ++time) {
         for (int weather = 0; weather < 3; ++weather) {
             const std::string situation = "bus " + std::to_string(c.bus) + ", " + kTimes[time] +
                                           ", " + kWeathers[weather] + ", " + languageName(c.korean);
             SCOPED_TRACE(situation);
             misses.setSituation(situation);
-            ride(time, weather, weather == 0);
+            // Recorded, each ride is played with more seeds, so that the lists hold what
+            // the game picks at random (the road's places, passengers, programmes).
+            for (unsigned round = 0; round < (FetchedFiles::recording() ? 4u : 1u); ++round)
+                ride(time, weather, weather == 0 || round > 0, round);
             misses.readLog(harness.log());
             if (HasFatalFailure()) break;
         }
     }
     EXPECT_TRUE(misses.empty()) << "missing from the asset tree:\n" << misses.report();
+    EXPECT_TRUE(fetched.complete()) << "opened but not in a list loaded before:\n"
+                                    << fetched.report();
+    fetched_ = nullptr;
 }
 
 std::string rideName(const ::testing::TestParamInfo<RideCase>& info) {
@@ -243,10 +422,12 @@ class AssetCoverageScenes : public MenuTest {
 };
 
 TEST_F(AssetCoverageScenes, SplashConsentMenuPopupsAndSelectionFindAllTheirAssets) {
-    AssetMisses misses(writableDir());
+    FetchedFiles fetched;
+    AssetMisses misses(writableDir(), fetched);
     for (bool korean : {true, false}) {
         const std::string lang = ", " + languageName(korean);
         setKorean(korean);
+        fetched.openPage({});
 
         misses.setSituation("splash" + lang);
         harness.run(LogoScene::createScene());
@@ -268,6 +449,7 @@ TEST_F(AssetCoverageScenes, SplashConsentMenuPopupsAndSelectionFindAllTheirAsset
         answer.popups = 3;
         server.setAnswer(answer.json());
         misses.setSituation("main menu" + lang);
+        SceneFiles::load(SceneFiles::mainKey(), nullptr, [] {});  // as the consent does
         MainScene* menu = openMenu();
         ASSERT_NE(menu, nullptr);
         look(misses, "main menu" + lang, 14.0);  // its voices come every 4 s
@@ -311,17 +493,24 @@ TEST_F(AssetCoverageScenes, SplashConsentMenuPopupsAndSelectionFindAllTheirAsset
         for (int bus = 0; bus < 4; ++bus) {
             const std::string situation = "selection of bus " + std::to_string(bus) + lang;
             misses.setSituation(situation);
+            SceneFiles::load(SceneFiles::selectionKey(), nullptr, [] {});  // as the menu does
             harness.run(SelectCharacterScene::createScene());
             look(misses, situation, 3.5);
             auto* selection = layer<SelectCharacterScene>();
             ASSERT_NE(selection, nullptr);
             const eng::Rect box =
                 selection->getBusLayer()->getChildByTag<eng::SkeletonNode>(bus)->getBoundingBox();
+            // The ride it opens, with weather and time drawn from the clock, is the rides'
+            // to check against the lists.
+            fetched.setChecking(false);
             harness.tap(selection->getBusLayer()->convertToWorldSpace({box.midX(), box.midY()}));
             look(misses, situation, 4.0);
+            fetched.setChecking(true);
         }
     }
     EXPECT_TRUE(misses.empty()) << "missing from the asset tree:\n" << misses.report();
+    EXPECT_TRUE(fetched.complete()) << "opened but not in a list loaded before:\n"
+                                    << fetched.report();
 }
 
 }  // namespace
