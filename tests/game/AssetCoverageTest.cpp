@@ -149,6 +149,10 @@ std::string siblingShape(const std::string& name) {
     return name;
 }
 
+const char* const kRecordAgain =
+    "(a scene opens new files: record the lists again with BUSRIDE_SCENE_FILES=$PWD/web/"
+    "scene-files.txt build/dev/tests/test_game --gtest_filter='*AssetCoverage*')";
+
 class RecordedLists : public ::testing::Environment {
   public:
     void TearDown() override {
@@ -387,7 +391,7 @@ TEST_P(AssetCoverageRides, EveryTimeAndWeatherOfTheBusFindsAllItsAssets) {
     }
     EXPECT_TRUE(misses.empty()) << "missing from the asset tree:\n" << misses.report();
     EXPECT_TRUE(fetched.complete()) << "opened but not in a list loaded before:\n"
-                                    << fetched.report();
+                                    << fetched.report() << kRecordAgain;
     fetched_ = nullptr;
 }
 
@@ -510,7 +514,7 @@ TEST_F(AssetCoverageScenes, SplashConsentMenuPopupsAndSelectionFindAllTheirAsset
     }
     EXPECT_TRUE(misses.empty()) << "missing from the asset tree:\n" << misses.report();
     EXPECT_TRUE(fetched.complete()) << "opened but not in a list loaded before:\n"
-                                    << fetched.report();
+                                    << fetched.report() << kRecordAgain;
 }
 
 }  // namespace
