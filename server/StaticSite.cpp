@@ -68,6 +68,11 @@ StaticSite::Answer StaticSite::answer(std::string_view path, std::string_view if
         file = ContentFolder(pageDir_).resolve(relative.empty() ? "index.html" : relative);
     }
     if (!file) return a;
+    if (auto id = readWhole(pageDir_ / "build-id.txt")) {
+        while (!id->empty() && (id->back() == '\n' || id->back() == '\r')) id->pop_back();
+        if (id->size() <= 64 && id->find_first_not_of("0123456789abcdef") == std::string::npos)
+            a.build = *id;
+    }
     std::error_code ec;
     const auto size = std::filesystem::file_size(*file, ec);
     const auto time = std::filesystem::last_write_time(*file, ec);
@@ -118,6 +123,7 @@ void StaticSite::mount(httplib::Server& http) const {
         res.set_header("Cache-Control", "no-cache");
         res.set_header("X-Content-Type-Options", "nosniff");
         res.set_header("Vary", "Accept-Encoding");
+        if (!a.build.empty()) res.set_header("X-Busride-Build", a.build);
         if (a.status != 200) return;
         if (!a.encoding.empty()) res.set_header("Content-Encoding", a.encoding);
         // A sized provider: the library sends it as given and compresses nothing itself.

@@ -6,7 +6,9 @@
 // and an unchanged one costs a 304. Text, the program and fonts go compressed where the
 // client takes it, each version compressed once (EncodedBodies), never per request.
 // Depends on ContentFolder, EncodedBodies, cpp-httplib (inside the .cpp). Any thread
-// (copies share their compressed bodies).
+// (copies share their compressed bodies). Every file names the build of the page folder
+// (its build-id.txt, written by the web build) in X-Busride-Build, so that a page never
+// runs a program or an asset tree of another build.
 #pragma once
 
 #include <filesystem>
@@ -30,6 +32,7 @@ class StaticSite {
         std::shared_ptr<const std::string> body;  // with a 200
         std::string etag;                         // empty with a 404
         std::string encoding;                     // "br", "gzip" or "" (as it is)
+        std::string build;  // the page folder's build id (build-id.txt), or ""
     };
 
     StaticSite(std::filesystem::path pageDir, std::filesystem::path assetDir);

@@ -1,6 +1,7 @@
 // The page's files as the server sends them: text, the program and fonts compressed where
 // the client takes it (brotli before gzip, never a coding it refused), pictures as they
-// are; each version compressed once and kept, with an entity tag of its own per coding.
+// are; each version compressed once and kept, with an entity tag of its own per coding;
+// every file named by the page folder's build id.
 #include <gtest/gtest.h>
 
 #include "ServerTestSupport.h"
@@ -24,6 +25,7 @@ class StaticSiteTest : public ::testing::Test {
         writeFile(page() / "page.js", pageText());
         writeFile(page() / "busride.wasm", std::string("\0asm", 4) + pageText());
         writeFile(assets() / "splash.png", "\x89PNG" + pageText());
+        writeFile(page() / "build-id.txt", "0123abcd\n");
     }
     fs::path page() const { return dir_.path() / "page"; }
     fs::path assets() const { return dir_.path() / "assets"; }
@@ -58,6 +60,8 @@ TEST_F(StaticSiteTest, CompressesWhatShrinksInTheCodingTheClientTakes) {
         EXPECT_EQ(sent->status, 200);
         EXPECT_EQ(sent->get_header_value("Content-Encoding"), c.coding);
         EXPECT_EQ(sent->get_header_value("Vary"), "Accept-Encoding");
+        // The page, the program and the asset tree name the build they belong to.
+        EXPECT_EQ(sent->get_header_value("X-Busride-Build"), "0123abcd");
         if (*c.coding) {
             EXPECT_LT(sent->body.size(), file.size() / 4);
         } else {
