@@ -121,22 +121,12 @@ class DevServer {
         std::string config = readFile(fs::path(BUSRIDE_SOURCE_DIR) / "server/demo/config.json");
         if (edit) config = edit(config);
         writeFile(dir / "config.json", config);
-        process_.emplace(std::vector<std::string>{BUSRIDE_SERVER, "--port", "0", "--config",
-                                                  (dir / "config.json").string(), "--db",
-                                                  (dir / "reports.db").string(), "--pictures",
-                                                  BUSRIDE_SOURCE_DIR "/assets/server"},
-                         dir / "server.out", dir / "server.err");
-        // The port from the "listening on http://127.0.0.1:<port>" line.
-        const std::string marker = "listening on http://127.0.0.1:";
-        const auto end = Clock::now() + std::chrono::seconds(15);
-        while (port_ == 0 && Clock::now() < end) {
-            const std::string out = readFile(dir / "server.out");
-            const auto at = out.find(marker);
-            if (at != std::string::npos && out.find('\n', at) != std::string::npos)
-                port_ = std::atoi(out.c_str() + at + marker.size());
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        start({BUSRIDE_SERVER, "--port", "0", "--config", (dir / "config.json").string(), "--db",
+               (dir / "reports.db").string(), "--pictures", BUSRIDE_SOURCE_DIR "/assets/server"});
+    }
+    // Another server program, or the same with other arguments (argv[0] is the program).
+    DevServer(const fs::path& dir, const std::vector<std::string>& argv) : dir_(dir) {
+        start(argv);
     }
     int port() const { return port_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
@@ -159,6 +149,22 @@ class DevServer {
     }
 
   private:
+    void start(const std::vector<std::string>& argv) {
+        const fs::path& dir = dir_;
+        process_.emplace(argv, dir / "server.out", dir / "server.err");
+        // The port from the "listening on http://127.0.0.1:<port>" line.
+        const std::string marker = "listening on http://127.0.0.1:";
+        const auto end = Clock::now() + std::chrono::seconds(15);
+        while (port_ == 0 && Clock::now() < end) {
+            const std::string out = readFile(dir / "server.out");
+            const auto at = out.find(marker);
+            if (at != std::string::npos && out.find('\n', at) != std::string::npos)
+                port_ = std::atoi(out.c_str() + at + marker.size());
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
     fs::path dir_;
     std::optional<Process> process_;
     int port_ = 0;
