@@ -227,11 +227,16 @@ void WebLoop::frame() {
     const double interval = scenes.getAnimationInterval();
     int steps = 0;
     if (options_.fast) {
-        // Leaves the page a few milliseconds of each display frame for its own work.
+        // Leaves the page a few milliseconds of each display frame for its own work. Only
+        // the state after the last step is seen: the steps draw only frames kept for a
+        // screenshot, and the display frame is drawn once at the end.
+        renderer_->setDrawsOnlyCapturedFrames(true);
         while (steps < kMaxFastSteps && emscripten_get_now() - now < kFastBudgetMs) {
             stepOnce();
             ++steps;
         }
+        renderer_->setDrawsOnlyCapturedFrames(false);
+        scenes.render();
         owed_ = 0;
         return;
     }
