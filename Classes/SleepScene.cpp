@@ -79,16 +79,14 @@ bool SleepScene::init() {
     music.stopBackgroundMusic();
     // Played once: the tune itself fades out at its end.
     if (SoundKinds::music()) music.playBackgroundMusic(kMusic, false);
-    runAction(eng::Sequence::create({eng::DelayTime::create(2.0f), eng::CallFunc::create([] {
-                                         if (!SoundKinds::voices()) return;
-                                         const bool korean =
-                                             eng::SettingsStore::shared().getIntegerForKey(
-                                                 SettingsKeys::kIsKorean, 0) == 1;
-                                         eng::AudioEngine::shared().play2d(
-                                             korean ? "sound/kr/narr_sleep.mp3"
-                                                    : "sound/en/narr_sleep.mp3",
-                                             false, 1.0f);
-                                     })}));
+    runAction(eng::Sequence::create(
+        {eng::DelayTime::create(2.0f), eng::CallFunc::create([] {
+             if (!SoundKinds::voices()) return;
+             const bool korean =
+                 eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
+             eng::AudioEngine::shared().play2d(
+                 korean ? "sound/kr/narr_sleep.mp3" : "sound/en/narr_sleep.mp3", false, 1.0f);
+         })}));
     return true;
 }
 
@@ -106,11 +104,11 @@ void SleepScene::addBubble(float delay) {
              n->setScale(0.4f);
              n->setOpacity(0);
          }),
-         eng::Spawn::create({eng::EaseSineOut::create(eng::MoveBy::create(4.8f, {70, 130})),
-                             eng::ScaleTo::create(4.8f, 1.0f),
-                             eng::Sequence::create({eng::FadeTo::create(1.2f, 220),
-                                                    eng::DelayTime::create(2.0f),
-                                                    eng::FadeTo::create(1.6f, 0)})})}));
+         eng::Spawn::create(
+             {eng::EaseSineOut::create(eng::MoveBy::create(4.8f, {70, 130})),
+              eng::ScaleTo::create(4.8f, 1.0f),
+              eng::Sequence::create({eng::FadeTo::create(1.2f, 220), eng::DelayTime::create(2.0f),
+                                     eng::FadeTo::create(1.6f, 0)})})}));
     bubble->runAction(eng::Sequence::create(
         {eng::DelayTime::create(delay),
          eng::CallFuncN::create([rise](eng::Node* n) { n->runAction(rise); })}));
@@ -123,7 +121,8 @@ void SleepScene::onKeyReleased(eng::KeyCode key, eng::Event*) {
 void SleepScene::goHome() {
     if (leaving_) return;
     leaving_ = true;
-    if (SoundKinds::effects()) eng::AudioEngine::shared().play2d("sound/ui_base_1.mp3", false, 1.0f);
+    if (SoundKinds::effects())
+        eng::AudioEngine::shared().play2d("sound/ui_base_1.mp3", false, 1.0f);
     eng::MusicEngine::shared().stopBackgroundMusic();
     eng::AudioEngine::shared().stopAll();
     eng::SceneManager::shared().replaceSceneWithFade(MainScene::createScene(), 1.0f,

@@ -45,8 +45,8 @@ void SdlRenderer::stretchEdge(const SDL_Rect& edge, const SDL_Rect& band,
                               RefPtr<SdlTexture>& texture) {
     if (band.w <= 0 || band.h <= 0) return;
     bandPixels_.resize(std::size_t(edge.w) * edge.h * 4);
-    if (SDL_RenderReadPixels(context_->renderer, &edge, SDL_PIXELFORMAT_RGBA32,
-                             bandPixels_.data(), edge.w * 4) != 0) {
+    if (SDL_RenderReadPixels(context_->renderer, &edge, SDL_PIXELFORMAT_RGBA32, bandPixels_.data(),
+                             edge.w * 4) != 0) {
         logWarning("SdlRenderer: cannot read the picture's edge: %s", SDL_GetError());
         return;
     }

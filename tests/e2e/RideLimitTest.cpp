@@ -15,9 +15,9 @@ TEST(RideLimit, WithOneRideADayTheRestartShowsTheSleepingBusAndTheNextStartToo) 
     const fs::path data = dir.path() / "data";
     const fs::path shots = dir.path() / "shots";
 
-    const GameRun first = playGame(data, server.url(),
-                                   {"--bus", "0", "--lang", "ko", "--ride-limit", "1",
-                                    "--screenshots", shots.string()});
+    const GameRun first = playGame(
+        data, server.url(),
+        {"--bus", "0", "--lang", "ko", "--ride-limit", "1", "--screenshots", shots.string()});
     ASSERT_EQ(first.exitCode, 0) << (first.log.empty() ? "" : first.log.back());
     const std::vector<std::string> end{"ending of ride 1", "restarts", "scene sleep",
                                        "done after 1 ride, the rides of the day"};
@@ -25,7 +25,8 @@ TEST(RideLimit, WithOneRideADayTheRestartShowsTheSleepingBusAndTheNextStartToo) 
     EXPECT_EQ(first.assetProblems(), std::vector<std::string>{});
     bool sleepShot = false;
     for (const auto& file : fs::directory_iterator(shots))
-        sleepShot = sleepShot || file.path().filename().string().find("-sleep.png") != std::string::npos;
+        sleepShot =
+            sleepShot || file.path().filename().string().find("-sleep.png") != std::string::npos;
     EXPECT_TRUE(sleepShot) << "a picture of the sleeping bus in " << shots;
 
     const GameRun second = playGame(data, server.url(), {"--bus", "1"});

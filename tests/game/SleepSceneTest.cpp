@@ -101,7 +101,8 @@ TEST_F(RideLimitTest, AfterTheLastRideOfTheDayTheRestartPutsTheBusToSleep) {
     harness.advance(1.5);  // the fade into the depot
     SleepScene* sleep = sleepShown(harness);
     ASSERT_NE(sleep, nullptr);
-    EXPECT_EQ(sleep->getBus()->getTexture(), eng::Sprite::create("sleep/bus_blue.png")->getTexture());
+    EXPECT_EQ(sleep->getBus()->getTexture(),
+              eng::Sprite::create("sleep/bus_blue.png")->getTexture());
     EXPECT_EQ(music(), SleepScene::kMusic);
     harness.advance(2.5);
     EXPECT_EQ(timesPlayed("sound/kr/narr_sleep.mp3"), 1);

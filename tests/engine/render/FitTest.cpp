@@ -147,8 +147,8 @@ TEST(Fit, ATapInABandReachesNothingNotEvenWhenItEndsOnAButton) {
         const bool sideBands = v.minX() >= 4;
         ASSERT_TRUE(sideBands || v.minY() >= 4 || shape.width * 614 == shape.height * 1024);
         if (shape.width * 614 == shape.height * 1024) continue;  // the design's own shape
-        const Vec2 band = sideBands ? Vec2{v.minX() / 2, shape.height / 2}
-                                    : Vec2{shape.width / 2, v.minY() / 2};
+        const Vec2 band =
+            sideBands ? Vec2{v.minX() / 2, shape.height / 2} : Vec2{shape.width / 2, v.minY() / 2};
         const Vec2 otherBand = sideBands ? Vec2{(v.maxX() + shape.width) / 2, shape.height / 2}
                                          : Vec2{shape.width / 2, (v.maxY() + shape.height) / 2};
         stage.tapPixel(band);
@@ -194,19 +194,22 @@ TEST(Fit, TheBandsShowThePicturesOwnEdgesCarriedOutwardsNotTheClearColour) {
         };
         if (v.minX() >= 1) {
             // Left band: the yellow edge, dimmed; right band: the blue, dimmed.
-            EXPECT_TRUE(near(renderer->readPixel(int(v.minX() / 2), int(v.midY())), {215, 215, 50, 255}));
+            EXPECT_TRUE(
+                near(renderer->readPixel(int(v.minX() / 2), int(v.midY())), {215, 215, 50, 255}));
             EXPECT_TRUE(near(renderer->readPixel(int((v.maxX() + shape.width) / 2), int(v.midY())),
                              {35, 100, 170, 255}));
         } else {
             // Above: the dark top edge; below: the blue.
-            EXPECT_TRUE(near(renderer->readPixel(int(v.midX()), int(v.minY() / 2)), {17, 17, 17, 255}));
+            EXPECT_TRUE(
+                near(renderer->readPixel(int(v.midX()), int(v.minY() / 2)), {17, 17, 17, 255}));
             EXPECT_TRUE(near(renderer->readPixel(int(v.midX()), int((v.maxY() + shape.height) / 2)),
                              {35, 100, 170, 255}));
         }
         for (int x : {0, int(shape.width) - 1})
             for (int y : {0, int(shape.height) - 1}) {
                 const Color4B c = renderer->readPixel(x, y);
-                EXPECT_FALSE(c.r == 255 && c.g == 0 && c.b == 255) << "clear colour at " << x << "," << y;
+                EXPECT_FALSE(c.r == 255 && c.g == 0 && c.b == 255)
+                    << "clear colour at " << x << "," << y;
             }
         sm.runWithScene(Scene::create());
         sm.step(0);
