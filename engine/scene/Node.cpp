@@ -207,32 +207,47 @@ void Node::sortChildrenByZ() {
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     anchorPoint_ = anchor;
+    localKept_ = false;
 }
 
 void Node::setContentSize(const Size& size) {
     contentSize_ = size;
+    localKept_ = false;
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     ignoreAnchorForPosition_ = ignore;
+    localKept_ = false;
 }
 
 void Node::setScale(float sx, float sy) {
     scaleX_ = sx;
     scaleY_ = sy;
+    localKept_ = false;
 }
 
 void Node::setSkewX(float degrees) {
     if (degrees != 0 || rare_) rare().skewX = degrees;
+    localKept_ = false;
 }
 
 void Node::setSkewY(float degrees) {
     if (degrees != 0 || rare_) rare().skewY = degrees;
+    localKept_ = false;
 }
 
 // parent <- translate(pos) * rotate * skew * scale * translate(-anchor) <- local. Inline
 // here, so that the draw walk does not pay a call and a copy for it on every node.
-[[gnu::always_inline]] inline Affine Node::localTransform() const {
+// Kept until a setter changes what it is made of.
+[[gnu::always_inline]] inline const Affine& Node::localTransform() const {
+    if (!localKept_) {
+        local_ = workedOutLocalTransform();
+        localKept_ = true;
+    }
+    return local_;
+}
+
+[[gnu::always_inline]] inline Affine Node::workedOutLocalTransform() const {
     if (rare_ && (rare_->skewX != 0 || rare_->skewY != 0)) return skewedTransform();
     Affine m = Affine::scaling(scaleX_, scaleY_);
     if (rotation_ != 0) {

@@ -87,7 +87,10 @@ class Node : public Ref {
 
     // --- geometry ----------------------------------------------------------------------
     const Vec2& getPosition() const { return position_; }
-    void setPosition(const Vec2& p) { position_ = p; }
+    void setPosition(const Vec2& p) {
+        position_ = p;
+        localKept_ = false;
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
@@ -117,7 +120,10 @@ class Node : public Ref {
     void setScaleY(float sy) { setScale(scaleX_, sy); }
     // Degrees, clockwise-positive.
     float getRotation() const { return rotation_; }
-    void setRotation(float degrees) { rotation_ = degrees; }
+    void setRotation(float degrees) {
+        rotation_ = degrees;
+        localKept_ = false;
+    }
     // Degrees; x skew leans vertical lines, y skew horizontal ones.
     float getSkewX() const { return rare_ ? rare_->skewX : 0; }
     float getSkewY() const { return rare_ ? rare_->skewY : 0; }
@@ -125,8 +131,7 @@ class Node : public Ref {
     void setSkewY(float degrees);
 
     // Maps the node's local space (origin at the bottom-left of its content) to its
-    // parent's space. Worked out on each call: it costs about what keeping it would, and
-    // most nodes that draw every frame have moved since the last.
+    // parent's space. Kept while the node does not move (most of a scene stands still).
     Affine getNodeToParentTransform() const;
     Affine getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
     Affine getNodeToWorldTransform() const;
@@ -234,7 +239,8 @@ class Node : public Ref {
     void insertChild(RefPtr<Node> child, int localZOrder);
     void detachChild(std::size_t index, bool cleanup);
     [[gnu::noinline]] void visitWithChildren(Renderer& renderer, const Affine& toPixels);
-    Affine localTransform() const;
+    const Affine& localTransform() const;
+    Affine workedOutLocalTransform() const;
     [[gnu::noinline]] Affine skewedTransform() const;
     Affine withAnchorAtPosition(Affine m) const;
     std::uint8_t cascadedOpacity() const;
@@ -256,6 +262,7 @@ class Node : public Ref {
     bool cascadeOpacity_ : 1 = false;
     bool cascadeColor_ : 1 = false;
     bool running_ : 1 = false;
+    mutable bool localKept_ : 1 = false;  // local_ holds the local transform
     bool paused_ : 1 = false;
     std::uint8_t opacity_ = 255;
     Color3B color_;
@@ -265,6 +272,7 @@ class Node : public Ref {
     int tag_ = kInvalidTag;
     Node* parent_ = nullptr;
     std::unique_ptr<std::vector<RefPtr<Node>>> children_;  // null until the first child
+    mutable Affine local_;                                 // see localKept_
 
     std::uint64_t orderOfArrival_ = 0;
     std::unique_ptr<Rare> rare_;  // null until named or skewed

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/action/Actions.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -113,6 +116,56 @@ TEST(Node, RotationIsClockwiseAndConversionsUseTheWholeChain) {
     child->setAnchorPoint({0.5f, 0.5f});
     expectNear(child->convertToWorldSpaceAR({0, 0}), child->convertToWorldSpace({10, 5}));
     expectNear(child->convertToNodeSpaceAR(child->convertToWorldSpace({10, 5})), {0, 0});
+}
+
+// A node that stands still keeps its transform between frames; every change of what it is
+// made of shows in the next frame, as on a node built with the change from the start.
+TEST(Node, AKeptTransformFollowsEveryChange) {
+    struct Drawn : Node {
+        Affine last;
+        void draw(Renderer&, const Affine& toPixels) override { last = toPixels; }
+    };
+    const std::pair<const char*, std::function<void(Node&)>> changes[] = {
+        {"position", [](Node& n) { n.setPosition(30, -4); }},
+        {"rotation", [](Node& n) { n.setRotation(33); }},
+        {"scale", [](Node& n) { n.setScale(1.5f, 0.5f); }},
+        {"anchor",
+         [](Node& n) {
+             n.setAnchorPoint({0.25f, 1});
+         }},
+        {"content size",
+         [](Node& n) {
+             n.setContentSize({40, 12});
+         }},
+        {"anchor ignored", [](Node& n) { n.setIgnoreAnchorPointForPosition(true); }},
+        {"skew x", [](Node& n) { n.setSkewX(10); }},
+        {"skew y", [](Node& n) { n.setSkewY(-20); }},
+    };
+    auto build = [](Drawn& n) {
+        n.setPosition(100, 50);
+        n.setAnchorPoint({0.5f, 0.5f});
+        n.setContentSize({20, 10});
+        n.setRotation(10);
+    };
+    NullRenderer renderer;
+    const Affine root = Affine::translation(0, 614) * Affine::scaling(1, -1);
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        auto kept = make<Drawn>(), fresh = make<Drawn>();
+        build(*kept);
+        kept->visit(renderer, root);
+        kept->visit(renderer, root);  // drawn twice from what it kept
+        change(*kept);
+        kept->visit(renderer, root);
+        build(*fresh);
+        change(*fresh);
+        fresh->visit(renderer, root);
+        const Affine a = kept->last, b = fresh->last;
+        for (auto [x, y] :
+             {std::pair{a.a, b.a}, {a.b, b.b}, {a.c, b.c}, {a.d, b.d}, {a.tx, b.tx}, {a.ty, b.ty}})
+            EXPECT_FLOAT_EQ(x, y);
+        EXPECT_FALSE(a.a == 0 && a.b == 0);
+    }
 }
 
 TEST(Node, IgnoringTheAnchorPlacesTheBottomLeftCornerAtThePosition) {
