@@ -254,11 +254,15 @@ void SdlRenderer::flush() {
     }
     // Plain colour fills untextured (twice as fast in software) except when adding, which
     // SDL's software path gets right only for textured triangles: those take a white texel.
-    const bool whiteTexel = !handle && runBlend_ == BlendMode::Additive;
+    // Drawn straight into the frame, plain colour is the white texel tinted, like a picture
+    // (SDL's blended fills cost several times as much).
+    const bool whiteTexel = !handle && (runBlend_ == BlendMode::Additive || spanTarget_.pixels);
     if (whiteTexel) handle = white_->handle();
-    const bool rectangles = softwareRaster_ && uprightRectangles_ && !whiteTexel;
+    const bool rectangles =
+        softwareRaster_ && uprightRectangles_ && (!whiteTexel || spanTarget_.pixels);
     const int texWidth = handle && !whiteTexel ? sdlTexture->width() : 0;
     const int texHeight = handle && !whiteTexel ? sdlTexture->height() : 0;
+    const SdlTexture* drawn = whiteTexel ? white_.get() : sdlTexture;
     // The texture's pixels for the span copy, locked from the first quad that needs them to
     // the end of the run (in software, locking reaches the pixels SDL keeps and copies nothing).
     PixelBuffer spanSource;
@@ -281,10 +285,12 @@ void SdlRenderer::flush() {
         if (rectangles && uprightRect(q, texWidth, texHeight, r)) {
             drawTriangles(handle, sdlTexture, v + sent, kept - sent);
             sent = kept;
-            if (texWidth > 0 && lockedForSpans())
-                copyRectangle(spanSource, *sdlTexture, r, q[0].color);
-            else
+            if (whiteTexel) r.u0 = r.v0 = 0, r.u1 = r.v1 = 1;
+            if (drawn && lockedForSpans()) {
+                copyRectangle(spanSource, *drawn, r, q[0].color);
+            } else {
                 drawRectangle(handle, sdlTexture, r, q[0].color);
+            }
             continue;
         }
         // Everything else textured of one colour that SDL would fill (not copy): spans, as

@@ -67,7 +67,8 @@ struct Case {
     bool mirrored = false;
     float shear = 0;              // of the left edge, in widths per height
     bool quarterTexture = false;  // texture coordinates a quarter turn round (atlas frame)
-    enum class Look { Noise, Banded, Smooth } look = Look::Noise;  // see noise() and smooth()
+    // See noise() and smooth(); plain: no texture, the colour alone.
+    enum class Look { Noise, Banded, Smooth, Plain } look = Look::Noise;
 
     bool upright() const { return degrees == 0 && !mirrored && shear == 0 && !quarterTexture; }
 };
@@ -210,6 +211,14 @@ TEST(SpanCopy, TurnedQuadsMatchTheTriangleFillAcrossAnglesSizesAndBlendModes) {
          false, 0, false, Case::Look::Smooth},
         {"upright, scaled, cut by the bottom edge", 64, 64, 150, 150, 0, 200, 270,
          BlendMode::Alpha, false, {255, 255, 255, 255}, false, 0, false, Case::Look::Smooth},
+        {"plain colour, upright, half transparent", 1, 1, 120.4f, 80.7f, 0, 200, 150,
+         BlendMode::Alpha, false, {200, 60, 30, 128}, false, 0, false, Case::Look::Plain},
+        {"plain colour, upright, opaque", 1, 1, 120, 80, 0, 200, 150, BlendMode::Alpha, false,
+         {30, 200, 60, 255}, false, 0, false, Case::Look::Plain},
+        {"plain colour turned 20 degrees", 1, 1, 120, 80, 20, 200, 150, BlendMode::Alpha, false,
+         {200, 60, 30, 160}, false, 0, false, Case::Look::Plain},
+        {"plain colour added, turned 70 degrees", 1, 1, 120, 80, 70, 200, 150,
+         BlendMode::Additive, false, {90, 60, 30, 200}, false, 0, false, Case::Look::Plain},
         // clang-format on
         {"mirrored, all but upright, at a fraction of a pixel",
          64,
@@ -227,12 +236,15 @@ TEST(SpanCopy, TurnedQuadsMatchTheTriangleFillAcrossAnglesSizesAndBlendModes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto picture =
-            r->createTexture(c.texW, c.texH,
-                             (c.look == Case::Look::Smooth
-                                  ? smooth(c.texW, c.texH)
-                                  : noise(c.texW, c.texH, c.opaque, c.look == Case::Look::Banded))
-                                 .data());
-        ASSERT_TRUE(picture);
+            c.look == Case::Look::Plain
+                ? RefPtr<Texture>()
+                : r->createTexture(
+                      c.texW, c.texH,
+                      (c.look == Case::Look::Smooth
+                           ? smooth(c.texW, c.texH)
+                           : noise(c.texW, c.texH, c.opaque, c.look == Case::Look::Banded))
+                          .data());
+        ASSERT_TRUE(picture || c.look == Case::Look::Plain);
         const std::vector<Color4B> fill = draw(*r, background, picture, c, false);
         const std::vector<Color4B> spans = draw(*r, background, picture, c, true);
         const std::vector<Color4B> plain = [&] {
