@@ -298,7 +298,7 @@ void SdlRenderer::flush() {
         if (spans && sameColour(q) && !sdlCopiesAsRectangle(q) && lockedForSpans()) {
             drawTriangles(handle, sdlTexture, v + sent, kept - sent);
             sent = kept;
-            drawSpans(spanSource, opaqueTexture, q);
+            drawSpans(spanSource, opaqueTexture, drawn ? &drawn->tiles() : nullptr, q);
             continue;
         }
         if (kept != i) std::copy(q, q + 4, v + kept);
@@ -399,11 +399,12 @@ bool SdlRenderer::lockForSpans(SDL_Texture* handle, PixelBuffer& out) {
 }
 
 // The spans go straight into the target, so what SDL has queued is drawn first.
-void SdlRenderer::drawSpans(const PixelBuffer& source, bool opaqueTexture, const Vertex* q) {
+void SdlRenderer::drawSpans(const PixelBuffer& source, bool opaqueTexture, const AlphaTiles* tiles,
+                            const Vertex* q) {
     ++stats_.spans;
     SDL_RenderFlush(context_->renderer);
     const bool plain = runBlend_ == BlendMode::Alpha && opaqueTexture && q[0].color.a == 255;
-    copyQuadSpans(q, source, spanTarget_, spanBlend(runBlend_, plain));
+    copyQuadSpans(q, source, spanTarget_, spanBlend(runBlend_, plain), tiles);
 }
 
 // The rectangle copy of drawRectangle, straight into the target: SDL's blits of pieces of

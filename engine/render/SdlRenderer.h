@@ -105,7 +105,8 @@ class SdlRenderer : public Renderer {
                        Color4B color);
     static bool sameColour(const Vertex* quad);
     bool lockForSpans(SDL_Texture* handle, PixelBuffer& out);
-    void drawSpans(const PixelBuffer& source, bool opaqueTexture, const Vertex* quad);
+    void drawSpans(const PixelBuffer& source, bool opaqueTexture, const AlphaTiles* tiles,
+                   const Vertex* quad);
     void copyRectangle(const PixelBuffer& source, const SdlTexture& texture, const UprightRect& r,
                        Color4B color);
     void findSpanTarget();

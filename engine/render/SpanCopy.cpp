@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace eng {
 
@@ -111,7 +112,12 @@ struct Put {
 
 template <class PutPixel>
 long fillTriangle(Point d0, Point d1, Point d2, Point s0, Point s1, Point s2,
-                  const PixelBuffer& texture, const PixelBuffer& target, const PutPixel& put) {
+                  const PixelBuffer& texture, const PixelBuffer& target, const AlphaTiles& empty,
+                  const PutPixel& put) {
+    // Leaving out what holds nothing changes nothing only where blending or adding.
+    const bool skipEmpty = !empty.empty() &&
+                           !std::is_same_v<PutPixel, Put<SpanBlend::Opaque, true>> &&
+                           !std::is_same_v<PutPixel, Put<SpanBlend::Opaque, false>>;
     i64 area = cross(d0, d1, d2.x, d2.y);
     if (area == 0) return 0;
     // The texel at the far end of each axis is the last one read, not one beyond it.
@@ -171,8 +177,14 @@ long fillTriangle(Point d0, Point d1, Point d2, Point s0, Point s1, Point s2,
         auto* out = reinterpret_cast<std::uint32_t*>(target.pixels + y * target.pitch) + lo;
         auto* const end = out + (hi - lo + 1);
         for (; out != end; ++out, u += du, v += dv) {
+            const i64 tu = u >> kFraction, tv = v >> kFraction;
+            // Where a tile holds nothing, its texels are not even read (a big picture turned
+            // reads a new cache line at almost every pixel).
+            if (skipEmpty && empty.kinds[std::size_t((tv / AlphaTiles::kSize) * empty.columns +
+                                                     tu / AlphaTiles::kSize)] == AlphaTiles::Empty)
+                continue;
             std::uint32_t texel;
-            std::memcpy(&texel, texels + (v >> kFraction) * pitch + (u >> kFraction) * 4, 4);
+            std::memcpy(&texel, texels + tv * pitch + tu * 4, 4);
             put(out, texel);
         }
         written += long(hi - lo + 1);
@@ -182,15 +194,15 @@ long fillTriangle(Point d0, Point d1, Point d2, Point s0, Point s1, Point s2,
 
 template <class PutPixel>
 long fillQuad(const Vertex* q, const PixelBuffer& texture, const PixelBuffer& target,
-              const PutPixel& put) {
+              const AlphaTiles& tiles, const PutPixel& put) {
     // Cut to whole pixels and texels as the software fill cuts them.
     Point d[4], s[4];
     for (int i = 0; i < 4; ++i) {
         d[i] = {i64(int(q[i].x)) * 2, i64(int(q[i].y)) * 2};
         s[i] = {i64(int(q[i].u * float(texture.width))), i64(int(q[i].v * float(texture.height)))};
     }
-    return fillTriangle(d[0], d[1], d[2], s[0], s[1], s[2], texture, target, put) +
-           fillTriangle(d[0], d[2], d[3], s[0], s[2], s[3], texture, target, put);
+    return fillTriangle(d[0], d[1], d[2], s[0], s[1], s[2], texture, target, tiles, put) +
+           fillTriangle(d[0], d[2], d[3], s[0], s[2], s[3], texture, target, tiles, put);
 }
 
 // Calls draw with the pixel writer for the colour and blend.
@@ -219,7 +231,7 @@ long withPut(Color4B c, SpanBlend blend, const PixelBuffer& target, const Draw& 
 // runs be skipped and opaque ones be copied as they are.
 template <class PutPixel>
 long copyRectWith(const UprightRect& r, const PixelBuffer& texture, const PixelBuffer& target,
-                  const AlphaTiles* tiles, bool plain, const PutPixel& put) {
+                  const AlphaTiles* tiles, bool plain, bool opaqueCopy, const PutPixel& put) {
     const i64 dw = r.x1 - r.x0, dh = r.y1 - r.y0, sw = r.u1 - r.u0, sh = r.v1 - r.v0;
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return 0;
     const i64 x0 = std::max(0, r.x0), x1 = std::min(target.width, r.x1);
@@ -244,7 +256,8 @@ long copyRectWith(const UprightRect& r, const PixelBuffer& texture, const PixelB
         const i64 shift = r.u0 - r.x0;  // texel column of a pixel column
         for (i64 x = x0; x < x1;) {
             i64 end = x1;
-            AlphaTiles::Kind kind = AlphaTiles::Mixed;
+            // Without tiles, an opaque copy is one run of opaque texels.
+            AlphaTiles::Kind kind = opaqueCopy ? AlphaTiles::Opaque : AlphaTiles::Mixed;
             if (tiles) {
                 const int column = int((x + shift) / k), tileRow = int(ty / k);
                 kind = tiles->at(column, tileRow);
@@ -268,10 +281,12 @@ long copyRectWith(const UprightRect& r, const PixelBuffer& texture, const PixelB
 }  // namespace
 
 long copyQuadSpans(const Vertex* q, const PixelBuffer& texture, const PixelBuffer& target,
-                   SpanBlend blend) {
+                   SpanBlend blend, const AlphaTiles* tiles) {
     if (!texture.pixels || !target.pixels || texture.width <= 0 || texture.height <= 0) return 0;
+    static const AlphaTiles kNone;
+    const AlphaTiles& known = tiles ? *tiles : kNone;
     return withPut(q[0].color, blend, target,
-                   [&](const auto& put) { return fillQuad(q, texture, target, put); });
+                   [&](const auto& put) { return fillQuad(q, texture, target, known, put); });
 }
 
 long copyRect(const UprightRect& r, const PixelBuffer& texture, const PixelBuffer& target,
@@ -282,8 +297,9 @@ long copyRect(const UprightRect& r, const PixelBuffer& texture, const PixelBuffe
     // Opaque texels the copy leaves as they are; an opaque copy has no empty tiles to skip.
     const bool plain = blend != SpanBlend::Additive && color == Color4B(255, 255, 255, 255);
     if (blend == SpanBlend::Opaque) tiles = nullptr;
+    const bool opaqueCopy = blend == SpanBlend::Opaque && plain;
     return withPut(color, blend, target, [&](const auto& put) {
-        return copyRectWith(r, texture, target, tiles, plain, put);
+        return copyRectWith(r, texture, target, tiles, plain, opaqueCopy, put);
     });
 }
 

@@ -33,9 +33,10 @@ inline SpanBlend spanBlend(BlendMode mode, bool withoutBlending) {
 }
 
 // Draws one quad of one colour (q[0].color; the caller checks the four agree) from texture
-// into target, clipped to the target. Returns the pixels written.
+// into target, clipped to the target; tiles (may be null or empty) let texels of empty tiles
+// go unread. Returns the pixels covered.
 long copyQuadSpans(const Vertex* q, const PixelBuffer& texture, const PixelBuffer& target,
-                   SpanBlend blend);
+                   SpanBlend blend, const AlphaTiles* tiles = nullptr);
 
 // An upright rectangle of texels onto whole pixels (see UprightRect), tinted by color,
 // nearest texels where it is scaled; tiles (may be null or empty) say which 16x16 tiles of
