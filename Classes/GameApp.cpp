@@ -67,6 +67,7 @@ bool GameApp::applicationDidFinishLaunching() {
     eng::HostBridge::shared().setResumeHandler([] {
         if (mainScene) mainScene->onResume();
     });
+    sceneManager.setFrameSizeHandler([this](eng::Size frame) { turnCover_.frameChanged(frame); });
     sceneManager.runWithScene(makeFirstScene());
     return true;
 }
@@ -89,7 +90,8 @@ void GameApp::applicationDidEnterBackground() {
 void GameApp::applicationWillEnterForeground() {
     auto& sceneManager = eng::SceneManager::shared();
     sceneManager.startAnimation();
-    sceneManager.resume();
+    // Held upright, the game goes on only once the window is landscape again.
+    if (!turnCover_.isShowing()) sceneManager.resume();
     auto& music = eng::MusicEngine::shared();
     for (unsigned id : std::exchange(pausedEffects_, {})) music.resumeEffect(id);
     if (std::exchange(pausedMusic_, false)) music.resumeBackgroundMusic();

@@ -2,15 +2,17 @@
 // the language default (decided once, on the first start, from the device language), the
 // frame interval and the stretched 1024 x 614 design resolution, runs the splash scene,
 // and pauses drawing and the sounds playing when the app leaves the foreground, and
-// resumes them (those alone) when it comes back. At launch it removes the part files a
-// killed run left in the data folder and sets the size limit of the game's own pictures.
-// Depends on engine/platform, engine/scene, engine/audio, engine/store, engine/media.
+// resumes them (those alone) when it comes back. A window taller than wide is covered by
+// the notice to turn the phone (TurnPhoneCover), the game waiting underneath. At launch it removes
+// the part files a killed run left in the data folder and sets the size limit of the game's own
+// pictures. Depends on engine/platform, engine/scene, engine/audio, engine/store, engine/media.
 // Main thread only.
 #pragma once
 
 #include <functional>
 #include <vector>
 
+#include "TurnPhoneCover.h"
 #include "engine/base/Ref.h"
 #include "engine/media/ImageDecoding.h"
 #include "engine/platform/Application.h"
@@ -40,4 +42,5 @@ class GameApp : public eng::Application {
     std::vector<unsigned> pausedEffects_;
     std::vector<int> pausedSounds_;
     bool pausedMusic_ = false;
+    TurnPhoneCover turnCover_;
 };

@@ -169,7 +169,7 @@ void SceneManager::deliverQueuedInput() {
 void SceneManager::step(float dt) {
     if (!animating_) return;
     if (frameSizeHandler_) {
-        const Size frame = drawingFrameSize();
+        const Size frame = getFrameSize();
         if (frame.width != seenFrameSize_.width || frame.height != seenFrameSize_.height) {
             seenFrameSize_ = frame;
             frameSizeHandler_(frame);

@@ -1,5 +1,5 @@
 """common/: the label font and the popups' panels, buttons and icons."""
-from gen import covers, emit, gate, grownups, ui
+from gen import covers, emit, gate, grownups, turn, ui
 from gen.canvas import Canvas
 from gen.job import Job
 
@@ -49,6 +49,7 @@ def jobs():
         Job("common/notice_button", emit.image, ([P + "network/button.png", P + "maintenance/button.png"],
                                                  ui.button, 200, 72, ui.GREEN)),
         Job("common/adpopup_button", emit.image, ([P + "adpopup/button.png"], ui.button, 160, 62)),
+        Job("common/turn_phone", emit.image, (["common/img/turn_phone.png"], turn.picture)),
     ]
     out += gate.jobs(Job, emit)
     out += grownups.jobs(Job, emit)
