@@ -202,6 +202,15 @@ bool sdlCopiesAsRectangle(const Vertex* q) {
     return acrossFirst ? (a.v == b.v && b.u == c.u) : (a.u == b.u && b.v == c.v);
 }
 
+// Both of its triangles exact halves of one rectangle, as SDL checks before it copies: only
+// then is a big quad safe from the triangle fill's overflow (see TriangleSplit).
+bool sdlCopiesWhole(const Vertex* q) {
+    const bool across =
+        q[0].y == q[1].y && q[1].x == q[2].x && q[2].y == q[3].y && q[3].x == q[0].x;
+    const bool down = q[0].x == q[1].x && q[1].y == q[2].y && q[2].x == q[3].x && q[3].y == q[0].y;
+    return (across || down) && sdlCopiesAsRectangle(q);
+}
+
 bool axisAligned(const Vertex* q) {
     return (q[0].y == q[1].y && q[1].x == q[2].x) || (q[0].x == q[1].x && q[1].y == q[2].y);
 }
@@ -341,7 +350,7 @@ void SdlRenderer::drawTriangles(SDL_Texture* handle, const SdlTexture* texture, 
         // In order, so overlapping quads still blend as they were sent.
         for (std::size_t i = 0; i < size; i += 4) {
             const Vertex* q = first + i;
-            if (sdlCopiesAsRectangle(q) ||
+            if (sdlCopiesWhole(q) ||
                 (!overflowsTriangleFill(q[0], q[1], q[2], texture->width(), texture->height()) &&
                  !overflowsTriangleFill(q[0], q[2], q[3], texture->width(), texture->height())))
                 continue;

@@ -1,6 +1,6 @@
 // The bands beside a picture kept in proportion: each side's outermost row or column of the
-// drawn content, read back from the frame and stretched over the band (smoothly, since the
-// copy is scaled), then dimmed a little so the band reads as the picture's surround.
+// drawn content (one pixel in), read back from the frame and stretched over the band (smoothly,
+// since the copy is scaled), then dimmed a little so the band reads as the picture's surround.
 #include <SDL.h>
 
 #include <cmath>
@@ -23,16 +23,17 @@ void SdlRenderer::fillBands(const Rect& content) {
     const int x1 = std::clamp(int(std::floor(content.maxX())), x0, width);
     const int y0 = std::clamp(int(std::ceil(content.minY())), 0, height);
     const int y1 = std::clamp(int(std::floor(content.maxY())), y0, height);
-    if (x1 - x0 < 1 || y1 - y0 < 1) return;
+    if (x1 - x0 < 4 || y1 - y0 < 4) return;
     const SDL_Rect bands[4] = {{0, y0, x0, y1 - y0},
                                {x1, y0, width - x1, y1 - y0},
                                {0, 0, width, y0},
                                {0, y1, width, height - y1}};
-    stretchEdge({x0, y0, 1, y1 - y0}, bands[0], bandColumn_);
-    stretchEdge({x1 - 1, y0, 1, y1 - y0}, bands[1], bandColumn_);
+    // A pixel inside: the triangle fill may leave the content's last row or column out.
+    stretchEdge({x0 + 1, y0, 1, y1 - y0}, bands[0], bandColumn_);
+    stretchEdge({x1 - 2, y0, 1, y1 - y0}, bands[1], bandColumn_);
     // Above and below, the whole width: the corners take the side bands' first rows.
-    stretchEdge({0, y0, width, 1}, bands[2], bandRow_);
-    stretchEdge({0, y1 - 1, width, 1}, bands[3], bandRow_);
+    stretchEdge({0, y0 + 1, width, 1}, bands[2], bandRow_);
+    stretchEdge({0, y1 - 2, width, 1}, bands[3], bandRow_);
     SDL_SetRenderDrawBlendMode(context_->renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(context_->renderer, 0, 0, 0, kBandDim);
     for (const SDL_Rect& band : bands)

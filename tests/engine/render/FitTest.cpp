@@ -188,29 +188,38 @@ TEST(Fit, TheBandsShowThePicturesOwnEdgesCarriedOutwardsNotTheClearColour) {
         scene->addChild(top);
         sm.runWithScene(scene);
         sm.step(0);
-        const Rect v = sm.designViewport(shape);
-        auto near = [](Color4B c, Color4B want) {
-            return std::abs(c.r - want.r) + std::abs(c.g - want.g) + std::abs(c.b - want.b) < 90;
-        };
-        if (v.minX() >= 1) {
-            // Left band: the yellow edge, dimmed; right band: the blue, dimmed.
-            EXPECT_TRUE(
-                near(renderer->readPixel(int(v.minX() / 2), int(v.midY())), {215, 215, 50, 255}));
-            EXPECT_TRUE(near(renderer->readPixel(int((v.maxX() + shape.width) / 2), int(v.midY())),
-                             {35, 100, 170, 255}));
-        } else {
-            // Above: the dark top edge; below: the blue.
-            EXPECT_TRUE(
-                near(renderer->readPixel(int(v.midX()), int(v.minY() / 2)), {17, 17, 17, 255}));
-            EXPECT_TRUE(near(renderer->readPixel(int(v.midX()), int((v.maxY() + shape.height) / 2)),
-                             {35, 100, 170, 255}));
-        }
-        for (int x : {0, int(shape.width) - 1})
-            for (int y : {0, int(shape.height) - 1}) {
-                const Color4B c = renderer->readPixel(x, y);
-                EXPECT_FALSE(c.r == 255 && c.g == 0 && c.b == 255)
-                    << "clear colour at " << x << "," << y;
+        for (bool copies : {true, false}) {
+            SCOPED_TRACE(copies ? "copied" : "filled");
+            renderer->setUprightRectangles(copies);
+            renderer->setSpanCopies(copies);
+            sm.render();
+            const Rect v = sm.designViewport(shape);
+            auto near = [](Color4B c, Color4B want) {
+                return std::abs(c.r - want.r) + std::abs(c.g - want.g) + std::abs(c.b - want.b) <
+                       90;
+            };
+            if (v.minX() >= 1) {
+                // Left band: the yellow edge, dimmed; right band: the blue, dimmed.
+                EXPECT_TRUE(near(renderer->readPixel(int(v.minX() / 2), int(v.midY())),
+                                 {215, 215, 50, 255}));
+                EXPECT_TRUE(
+                    near(renderer->readPixel(int((v.maxX() + shape.width) / 2), int(v.midY())),
+                         {35, 100, 170, 255}));
+            } else {
+                // Above: the dark top edge; below: the blue.
+                EXPECT_TRUE(
+                    near(renderer->readPixel(int(v.midX()), int(v.minY() / 2)), {17, 17, 17, 255}));
+                EXPECT_TRUE(
+                    near(renderer->readPixel(int(v.midX()), int((v.maxY() + shape.height) / 2)),
+                         {35, 100, 170, 255}));
             }
+            for (int x : {0, int(shape.width) - 1})
+                for (int y : {0, int(shape.height) - 1}) {
+                    const Color4B c = renderer->readPixel(x, y);
+                    EXPECT_FALSE(c.r == 255 && c.g == 0 && c.b == 255)
+                        << "clear colour at " << x << "," << y;
+                }
+        }
         sm.runWithScene(Scene::create());
         sm.step(0);
         SceneManager::resetShared();
