@@ -1,6 +1,7 @@
 #include "CommonRPC.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "InitAnswer.h"
 #include "Parameter.h"
@@ -145,8 +146,9 @@ void CommonRPC::onHttpInitResultData(eng::HttpClient*, eng::HttpResponse* respon
         return;
     }
     const std::vector<char>& body = response->responseData();
+    const void* nul = body.empty() ? nullptr : std::memchr(body.data(), '\0', body.size());
     const std::size_t length =
-        static_cast<std::size_t>(std::find(body.begin(), body.end(), '\0') - body.begin());
+        nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - body.data()) : body.size();
     eng::log(">>>>> %s , RPC_RESULT : %.*s", "onHttpInitResultData",
              static_cast<int>(std::min(length, kMaxLoggedAnswerBytes)), body.data());
     if (body.size() <= 2) {

@@ -14,14 +14,29 @@ namespace {
 using Field = InitAnswer::Field;
 using Fields = InitAnswer::Fields;
 
-// Every scalar member name the game reads, of the answer and of any of its objects.
-constexpr std::array<std::string_view, 22> kKnownKeys = {
-    "active",        "apple_id",   "btn_text", "event_link", "event_name",
-    "fix_date",      "icon",       "img",      "img_text",   "img_url",
-    "interval",      "language",   "link",     "package",    "popup_period",
-    "review_period", "tbl_key",    "time",     "use_banner", "use_interstitial",
-    "version_code",  "view_order",
+// Every member name the game reads: the scalars of the answer and of its objects, then the
+// five objects and lists of the answer itself (kFirstContainer on).
+constexpr std::array<std::string_view, 27> kNames = {
+    "active",        "apple_id",     "btn_text",   "event_link", "event_name",
+    "fix_date",      "icon",         "img",        "img_text",   "img_url",
+    "interval",      "language",     "link",       "package",    "popup_period",
+    "review_period", "tbl_key",      "time",       "use_banner", "use_interstitial",
+    "version_code",  "view_order",   "event_info", "more_info",  "popup_list",
+    "status_info",   "youtube_info",
 };
+constexpr int kFirstContainer = 22;
+constexpr int kUnknown = -1;
+
+// The number of a member name, kUnknown for names the game does not read. The lengths
+// are compared first: most names of a hostile answer differ in length from every known one.
+int idOf(std::string_view name) {
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        if (kNames[i].size() == name.size() &&
+            std::memcmp(kNames[i].data(), name.data(), name.size()) == 0)
+            return static_cast<int>(i);
+    }
+    return kUnknown;
+}
 
 Field field(Field::Kind kind, double number = 0.0, int integer = 0) {
     Field f;
@@ -29,10 +44,6 @@ Field field(Field::Kind kind, double number = 0.0, int integer = 0) {
     f.number = number;
     f.integer = integer;
     return f;
-}
-
-bool isKnown(std::string_view key) {
-    return std::find(kKnownKeys.begin(), kKnownKeys.end(), key) != kKnownKeys.end();
 }
 
 class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
@@ -56,18 +67,16 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
     bool String(const char* text, rapidjson::SizeType length, bool) {
         // Copied only where it is kept.
         Fields* target = scalarTarget();
-        if (target && target->values.count(key_) == 0) {
-            Field f = field(Field::Kind::String);
-            f.text.assign(text, length);
-            target->values.emplace(key_, std::move(f));
+        if (target && !target->find(key_)) {
+            target->values.emplace_back(key_, field(Field::Kind::String));
+            target->values.back().second.text.assign(text, length);
         }
         return true;
     }
     bool Key(const char* text, rapidjson::SizeType length, bool) {
         Frame& frame = frames_.back();
         if (frame.fields) ++frame.fields->members;
-        key_.assign(text, std::min<std::size_t>(length, 32));  // no known key is longer
-        if (length > 32) key_ += '?';
+        key_ = frame.role == Role::Object ? idOf(std::string_view(text, length)) : kUnknown;
         return true;
     }
     bool StartObject() { return open(true); }
@@ -94,27 +103,26 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
         }
         if (frame.role != Role::Object) return nullptr;
         if (frame.top && containerKey()) {
-            seenTop(key_);
+            seenTop();
             return nullptr;  // a list or an object of another type: absent
         }
-        return isKnown(key_) ? frame.fields : nullptr;
+        return isScalarKey() ? frame.fields : nullptr;
     }
 
     bool scalar(const Field& value) {
-        if (Fields* target = scalarTarget()) target->values.emplace(key_, value);
+        if (Fields* target = scalarTarget(); target && !target->find(key_))
+            target->values.emplace_back(key_, value);
         return true;
     }
 
-    bool containerKey() const {
-        return key_ == "status_info" || key_ == "youtube_info" || key_ == "more_info" ||
-               key_ == "event_info" || key_ == "popup_list";
-    }
+    bool isScalarKey() const { return key_ != kUnknown && key_ < kFirstContainer; }
+    bool containerKey() const { return key_ >= kFirstContainer; }
 
     // The first of each name counts; true when this is the first.
-    bool seenTop(const std::string& key) {
-        for (const std::string& seen : topContainers_)
-            if (seen == key) return false;
-        topContainers_.push_back(key);
+    bool seenTop() {
+        const unsigned bit = 1u << (key_ - kFirstContainer);
+        if (topContainers_ & bit) return false;
+        topContainers_ |= bit;
         return true;
     }
 
@@ -143,9 +151,9 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
             if (entry && object) next = Frame{Role::Object, entry};
         } else if (parent.role == Role::Object) {
             if (parent.top && containerKey()) {
-                if (seenTop(key_)) next = topContainer(object);
-            } else if (isKnown(key_)) {
-                parent.fields->values.emplace(key_, field(Field::Kind::Other));
+                if (seenTop()) next = topContainer(object);
+            } else if (isScalarKey() && !parent.fields->find(key_)) {
+                parent.fields->values.emplace_back(key_, field(Field::Kind::Other));
             }
         }
         frames_.push_back(next);
@@ -163,10 +171,11 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
             slot.emplace();
             return Frame{Role::List, nullptr, &*slot};
         };
-        if (key_ == "status_info") return objectIn(out_.status);
-        if (key_ == "youtube_info") return objectIn(out_.youtube);
-        if (key_ == "more_info") return objectIn(out_.more);
-        if (key_ == "event_info") return listIn(out_.events);
+        const std::string_view name = kNames[static_cast<std::size_t>(key_)];
+        if (name == "status_info") return objectIn(out_.status);
+        if (name == "youtube_info") return objectIn(out_.youtube);
+        if (name == "more_info") return objectIn(out_.more);
+        if (name == "event_info") return listIn(out_.events);
         return listIn(out_.popups);
     }
 
@@ -178,43 +187,44 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
     InitAnswer& out_;
     const std::size_t maxDepth_;
     const std::size_t maxEntries_;
-    std::vector<Frame> frames_;               // never deeper than maxDepth_
-    std::string key_;                         // the last member name read, cut to the longest known
-    std::vector<std::string> topContainers_;  // at most the five names
+    std::vector<Frame> frames_;   // never deeper than maxDepth_
+    int key_ = kUnknown;          // the number of the last member name read
+    unsigned topContainers_ = 0;  // the answer's objects and lists seen, a bit each
     bool rootIsObject_ = false;
     bool tooDeep_ = false;
 };
 
-const Field* find(const Fields& fields, const char* key) {
-    const auto it = fields.values.find(std::string_view(key));
-    return it == fields.values.end() ? nullptr : &it->second;
-}
-
 }  // namespace
 
+const Field* initanswer::Fields::find(int key) const {
+    for (const auto& [id, value] : values)
+        if (id == key) return &value;
+    return nullptr;
+}
+
 int initanswer::Fields::readInt(const char* key) const {
-    const Field* f = find(*this, key);
+    const Field* f = find(idOf(key));
     return f && f->kind == Field::Kind::Int ? f->integer : 0;
 }
 
 double initanswer::Fields::readNumber(const char* key) const {
-    const Field* f = find(*this, key);
+    const Field* f = find(idOf(key));
     return f && (f->kind == Field::Kind::Int || f->kind == Field::Kind::Number) ? f->number : 0.0;
 }
 
 std::string initanswer::Fields::readText(const char* key, const std::string& fallback) const {
-    const Field* f = find(*this, key);
+    const Field* f = find(idOf(key));
     return f && f->kind == Field::Kind::String ? f->text : fallback;
 }
 
 bool initanswer::Fields::has(const char* key) const {
-    const Field* f = find(*this, key);
+    const Field* f = find(idOf(key));
     return f && f->kind != Field::Kind::Null;
 }
 
 InitAnswer::Outcome InitAnswer::read(const char* text, std::size_t length, int maxDepth,
                                      std::size_t maxEntries, InitAnswer& out) {
-    if (const void* nul = std::memchr(text, '\0', length))
+    if (const void* nul = length > 0 ? std::memchr(text, '\0', length) : nullptr)
         length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
     rapidjson::MemoryStream stream(text, length);
     Handler handler(out, maxDepth, maxEntries);

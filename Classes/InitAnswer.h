@@ -6,9 +6,9 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Outside InitAnswer, so that they are complete where InitAnswer's optionals are made.
@@ -21,10 +21,13 @@ struct Field {
     int integer = 0;      // Int
     std::string text;     // String
 };
-// The members of one object whose names the game knows (the first of each name wins).
+// The members of one object whose names the game knows (the first of each name wins),
+// each under the number of its name.
 struct Fields {
     std::size_t members = 0;  // every member, known or not
-    std::map<std::string, Field, std::less<>> values;
+    std::vector<std::pair<int, Field>> values;
+
+    const Field* find(int key) const;
 
     int readInt(const char* key) const;
     double readNumber(const char* key) const;

@@ -1,6 +1,7 @@
 // The whole init path: answer bytes in through the answer handler, the shared state and the
 // picture queue out, each picture request answered here (without a network), the first
-// byte's bits choosing which pictures fail. Whatever the answer, every listed entry and
+// byte's bits choosing which pictures fail and the last byte's which come back as no
+// picture (refused). Whatever the answer, every listed entry and
 // every queued URL is one the game can use, the flow ends in exactly one result, the queue
 // stays within its bound and every picture lands under a plain name.
 #include <cstddef>
@@ -14,14 +15,24 @@
 #include "Classes/Util.h"
 #include "FuzzSandbox.h"
 #include "engine/net/HttpResponse.h"
+#include "engine/store/SettingsStore.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A PNG signature and header chunk stating 1x1: what the game takes for a picture.
+const std::vector<char> kPicture = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n', 0, 0,
+                                    0,      13,  'I', 'H', 'D',  'R',  0,      0,    0, 1,
+                                    0,      0,   0,   1,   8,    6,    0,      0,    0};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::sandbox();
-    // Each answer meets a first start: no lists, no records, no pictures.
+    // Each answer meets a first start: no lists, no records, no pictures, nothing refused.
     Util::resetInstance();
-    static CommonRPC rpc;
+    CommonRPC rpc;
     static std::deque<eng::RefPtr<eng::HttpRequest>> sent;
     CommonRPC::setTransport(
         [](eng::RefPtr<eng::HttpRequest> request) { sent.push_back(std::move(request)); });
@@ -31,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sent.clear();
 
     const std::uint8_t failures = size > 0 ? data[0] : 0;
+    const std::uint8_t refusals = size > 0 ? data[size - 1] : 0;
     auto answer =
         eng::make<eng::HttpResponse>(eng::make<eng::HttpRequest>(), 200,
                                      std::vector<char>(reinterpret_cast<const char*>(data),
@@ -62,8 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzing::check(++answered <= 2 + 2 * CommonRPC::kMaxListEntries,
                        "one request per queued picture at most");
         const bool ok = ((failures >> (answered % 8)) & 1) == 0;
-        auto response = eng::make<eng::HttpResponse>(request, ok ? 200 : 500,
-                                                     std::vector<char>{'P', 'N', 'G'}, ok, "");
+        const bool picture = ((refusals >> (answered % 8)) & 1) == 0;
+        auto response = eng::make<eng::HttpResponse>(
+            request, ok ? 200 : 500, picture ? kPicture : std::vector<char>{'P', 'N', 'G'}, ok, "");
         request->responseCallback()(nullptr, response.get());
     }
     if (size > 2) {
@@ -74,10 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzing::check(results == std::vector<bool>{false}, "a short answer reports false");
     }
 
-    // Every picture under a plain name in the writable folder; gone for the next input.
+    // Every picture under a plain name in the writable folder; gone for the next input, with
+    // its record and the state.
+    eng::SettingsStore& settings = eng::SettingsStore::shared();
     for (const auto& entry : fs::directory_iterator(fuzzing::sandbox() / "writable")) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("settings.sqlite", 0) == 0) continue;
+        settings.deleteValueForKey(name);
         for (const char c : name) {
             fuzzing::check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F,
                            "no control byte in a picture's name");
@@ -85,5 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzing::check(name.find(".png") != std::string::npos, "only pictures are written");
         fs::remove_all(entry.path());
     }
+    settings.flush();
+    Util::resetInstance();
     return 0;
 }

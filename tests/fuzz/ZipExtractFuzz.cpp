@@ -1,5 +1,7 @@
-// The zip extraction: archive bytes in, unpacked under small limits into a folder whose
-// files the process cannot grow past the per-file limit (a larger write is a finding).
+// The zip extraction: archive bytes in (any length), unpacked under small limits into a
+// folder whose files the process cannot grow past the per-file limit (a larger write is a
+// finding). The extraction runs as the downloader's worker runs it, without the downloader
+// itself (whose transfer thread each input would start and stop).
 // Nothing may be written outside the storage folder, no link may be made, the archive is
 // gone afterwards, and the folder holds no more than the total limit (nothing at all when
 // the extraction failed).
@@ -9,14 +11,14 @@
 #include <fstream>
 #include <string>
 
-#include "Classes/MyDownloader.h"
+#include "Classes/ZipExtraction.h"
 #include "FuzzSandbox.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr MyDownloader::Limits kLimits{1 << 20, 256 << 10, 64};
+constexpr ZipExtraction::Limits kLimits{1 << 20, 256 << 10, 64};
 
 }  // namespace
 
@@ -25,13 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool budget = fuzzing::limitFileSize(kLimits.entryBytes + 1);
     (void)budget;
     fs::create_directories(storage);
-    {
+    fuzzing::withoutFileSizeLimit([&] {
         std::ofstream out(storage / "bundle.zip", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    MyDownloader downloader("http://127.0.0.1/bundle.zip", storage.string() + "/");
-    downloader.setLimits(kLimits);
-    const bool unpacked = downloader.uncompress("bundle.zip");
+    });
+    const bool unpacked =
+        ZipExtraction(storage.string() + "/", kLimits, nullptr).run("bundle.zip") ==
+        ZipExtraction::Result::Done;
 
     fuzzing::check(!fs::exists(storage / "bundle.zip"), "the archive is deleted");
     for (const auto& entry : fs::directory_iterator(fuzzing::sandbox())) {
