@@ -114,9 +114,9 @@ void RequestRules::applyRange(const httplib::Range& range, httplib::Response& re
         return;
     }
     res.content_length_ = count;
-    res.content_provider_ = [whole = std::move(res.content_provider_), from](
+    res.content_provider_ = [whole = std::move(res.content_provider_), start = from](
                                 std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        return whole(from + offset, length, sink);
+        return whole(start + offset, length, sink);
     };
 }
 

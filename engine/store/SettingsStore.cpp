@@ -1,12 +1,14 @@
 #include "engine/store/SettingsStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <string_view>
 
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
@@ -190,7 +192,23 @@ struct SettingsStore::Database {
             (rc = prepare("DELETE FROM settings WHERE key = ?1", &erase))) {
             return rc;
         }
-        return SQLITE_OK;
+        // Damaged pages that the schema read does not touch would fail the first write, and
+        // every write of every later run; the file is small, so it is checked whole.
+        return intact() ? SQLITE_OK : SQLITE_CORRUPT;
+    }
+
+    // PRAGMA quick_check answers one row "ok" for a sound file.
+    bool intact() {
+        sqlite3_stmt* check = nullptr;
+        if (sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK)
+            return false;
+        bool ok = false;
+        if (sqlite3_step(check) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            ok = text && std::string_view(text) == "ok";
+        }
+        sqlite3_finalize(check);
+        return ok;
     }
 
     // Reads an existing settings file that cannot be written. The write-ahead log wants its
@@ -321,6 +339,32 @@ bool SettingsStore::open(const std::string& path) {
     return openLocked(path);
 }
 
+namespace {
+
+// Whether an open failed on the file's content rather than on access to it: not only a file
+// that is no database or a corrupt one, but a header of a format this SQLite cannot read, a
+// table of another shape or anything else wrong inside. Kept, such a file would leave every
+// later run without a way to save.
+bool isDamage(int primary) {
+    switch (primary) {
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_NOMEM:
+        case SQLITE_INTERRUPT:
+            return false;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
 bool SettingsStore::openLocked(const std::string& path) {
     if (path.empty()) return openMemoryLocked();
     Paths::createDirectories(Paths::parentFolder(path));
@@ -332,8 +376,12 @@ bool SettingsStore::openLocked(const std::string& path) {
             return true;
         }
         int primary = rc & 0xff;
-        if (primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT &&
-            Files::shared().isFileExist(path)) {
+        // A file this process may write that SQLite still opens for reading only states a
+        // format it cannot write: damage too.
+        const bool damaged =
+            isDamage(primary) || (primary == SQLITE_READONLY && ::access(path.c_str(), W_OK) == 0 &&
+                                  ::access(Paths::parentFolder(path).c_str(), W_OK) == 0);
+        if (!damaged && Files::shared().isFileExist(path)) {
             auto reader = std::make_unique<Database>();
             if (reader->openReadOnly(path) == SQLITE_OK) {
                 logWarning(
@@ -345,7 +393,7 @@ bool SettingsStore::openLocked(const std::string& path) {
             }
         }
         logError("settings store: can not open %s: %s", path.c_str(), db->errorText());
-        if (attempt > 0 || (primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT)) break;
+        if (attempt > 0 || !damaged) break;
         db.reset();
         // Keep the unreadable file for inspection and start afresh, so that a damaged
         // file costs the saved settings but never the ability to save new ones.

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -244,19 +245,71 @@ TEST_F(SettingsStoreTest, FlushedValuesAreSeenByAnotherConnection) {
     EXPECT_EQ(store.getIntegerForKey("popup_index", -1), 4);
 }
 
+// A damaged file (no database, a database header this SQLite cannot read or write, a
+// settings table of another shape, a damaged page) is moved aside and a fresh one started: the
+// settings it held are lost, saving new ones never is.
 TEST_F(SettingsStoreTest, AnUnreadableFileIsMovedAsideAndAFreshOneStarted) {
     store.close();
-    std::ofstream(file(), std::ios::binary) << std::string(8192, '\x5a');
-    eng::LogCapture log;
-    ASSERT_TRUE(store.open(file()));
-    EXPECT_TRUE(log.containsSubstring("moved the unreadable"));
-    store.setIntegerForKey("is_korean", 0);
-    reopen();
-    EXPECT_EQ(store.getIntegerForKey("is_korean", -1), 0);
+    const auto database = [&](const char* sql) {
+        const std::string path = tmp / "made.sqlite";
+        std::remove(path.c_str());
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        return eng::Files::shared().getStringFromFile(path);
+    };
+    std::string badFormat = database("CREATE TABLE t(x); INSERT INTO t VALUES(1);");
+    badFormat[18] = badFormat[19] = 9;  // read and write versions no SQLite knows
+    std::string unwritable = database("CREATE TABLE t(x);");
+    unwritable[19] = 3;  // a write version no SQLite knows: it would only read the file
+    std::string rows =
+        "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT "
+        "NULL, value) WITHOUT ROWID;";
+    for (int i = 0; i < 300; ++i)
+        rows += "INSERT INTO settings VALUES('key" + std::to_string(i) + "', 4, '" +
+                std::string(40, 'v') + "');";
+    std::string damagedPage = database(rows.c_str());
+    ASSERT_GT(damagedPage.size(), 4u * 4096);
+    std::fill(damagedPage.begin() + 3 * 4096, damagedPage.begin() + 3 * 4096 + 64, '\xff');
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool untouched;  // SQLite's open does not rewrite its header first
+    } cases[] = {
+        {"not a database", std::string(8192, '\x5a'), true},
+        {"a file format of another version", badFormat, true},
+        {"a format it can read but not write", unwritable, true},
+        {"a damaged page the schema does not show", damagedPage, false},
+        {"a settings table of another shape",
+         database(
+             "CREATE TABLE settings(name TEXT, data BLOB); INSERT INTO settings VALUES('a', 1);"),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& name : namesStartingWith(tmp.path(), "settings.sqlite"))
+            std::remove((tmp / name).c_str());
+        {
+            std::ofstream out(file(), std::ios::binary);
+            out << c.bytes;
+        }
+        eng::LogCapture log;
+        ASSERT_TRUE(store.open(file()));
+        EXPECT_TRUE(log.containsSubstring("moved the unreadable"));
+        store.setIntegerForKey("is_korean", 0);
+        reopen();
+        EXPECT_EQ(store.getIntegerForKey("is_korean", -1), 0);
+        store.close();
 
-    auto aside = namesStartingWith(tmp.path(), "settings.sqlite.broken-");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(eng::Files::shared().getStringFromFile(tmp / aside[0]), std::string(8192, '\x5a'));
+        auto aside = namesStartingWith(tmp.path(), "settings.sqlite.broken-");
+        ASSERT_EQ(aside.size(), 1u);
+        const std::string kept = eng::Files::shared().getStringFromFile(tmp / aside[0]);
+        EXPECT_EQ(kept.size(), c.bytes.size());
+        if (c.untouched) {
+            EXPECT_TRUE(kept == c.bytes) << "kept for inspection as it was";
+        }
+    }
 }
 
 TEST_F(SettingsStoreTest, AnUnusableLocationKeepsValuesInMemoryForTheRun) {
