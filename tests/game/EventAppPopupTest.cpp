@@ -1,5 +1,7 @@
 // The event popup: its caption's fit, the sleep key written on close and on the action
 // button, the callback, the event page, an empty list.
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "AdAppPopup.h"
@@ -146,6 +148,27 @@ TEST_F(EventAppPopupTest, AMissingPictureStillShowsItsButtonsAndCloses) {
     ASSERT_TRUE(tapItem(popup, AdAppPopup::kCloseTag));
     EXPECT_EQ(callbacks, 1);
     EXPECT_EQ(harness.runningScene()->getChildrenCount(), 1u);
+}
+
+// A picture an older version stored that states 16000x16000 pixels (a few hundred bytes
+// that would take 1 GB decoded) is refused from its header when the popup shows it,
+// removed from the data folder with one log line, and the popup still works without it.
+TEST_F(EventAppPopupTest, APictureBombInTheDataFolderIsRefusedAndRemoved) {
+    std::string bomb("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0", 29);
+    bomb += std::string(4, '\0') + std::string(200, '\0');
+    {
+        std::ofstream out(writableDir() + "event_1.png", std::ios::binary | std::ios::trunc);
+        out << bomb;
+    }
+    eng::LogCapture log;
+    EventAppPopup* popup = open();
+    EXPECT_EQ(log.count("TextureCache: image " + writableDir() +
+                        "event_1.png of 16000x16000 is over 4096x4096, refused and removed"),
+              1u);
+    EXPECT_FALSE(std::filesystem::exists(writableDir() + "event_1.png"));
+    EXPECT_TRUE(harness.isVisibleOnScreen(itemUnder(popup, AdAppPopup::kMainButtonTag)));
+    ASSERT_TRUE(tapItem(popup, AdAppPopup::kCloseTag));
+    EXPECT_EQ(callbacks, 1);
 }
 
 TEST_F(EventAppPopupTest, TouchesAroundThePopupReachNothingBelow) {

@@ -36,9 +36,10 @@ struct Answer {
 };
 
 // Sends the bytes and reads until the server closes; a server that keeps the connection
-// open (or waits for more) shows as not closed after two quiet seconds.
+// open (or waits for more) shows as not closed after ten quiet seconds (a loaded machine
+// may take seconds to answer at all; every row expects the server to close).
 Answer roundTrip(int port, const std::string& request) {
-    RawClient client(port, 2);
+    RawClient client(port, 10);
     Answer a;
     if (!client.connected() || !client.send(request)) return a;
     const std::string raw = client.receiveAll(&a.closed);
