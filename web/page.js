@@ -7,6 +7,9 @@
 'use strict';
 
 (function () {
+  // A long press (a child's finger resting) opens no menu, on the canvas or the loading page.
+  for (const kind of ['contextmenu', 'selectstart', 'dragstart'])
+    document.addEventListener(kind, (e) => e.preventDefault());
   const statusText = document.getElementById('status');
   const fill = document.getElementById('fill');
   const busride = (window.busride = {
