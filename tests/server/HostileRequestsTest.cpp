@@ -215,8 +215,10 @@ TEST(HostileRequests, GetTheReadmesAnswersAtOnceInBoundedMemory) {
         EXPECT_EQ(a.statusLines, 1u) << "nothing read as a second request";
     }
     const long peak = peakKb(program.pid());
-    // A 5 MB file is read whole for each answer; nothing is built per range.
-    EXPECT_LT(peak - atRest, 64 * 1024) << "peak " << peak << " KiB, " << atRest << " at rest";
+    // A 5 MB file is read whole for each answer (about 30 MiB more at the peak, 80 MiB
+    // under AddressSanitizer, which keeps freed memory a while); nothing is built per range
+    // (the 1,000 ranges alone took 5 GB when they were).
+    EXPECT_LT(peak - atRest, 160 * 1024) << "peak " << peak << " KiB, " << atRest << " at rest";
     EXPECT_EQ(program.stderrText().find("SMUGGLED"), std::string::npos);
 }
 
