@@ -3,7 +3,8 @@
 # the demo configuration (stopped again on exit), then the game in a window where there is
 # a display; with no display, one headless autoplayed ride whose screenshots and a short
 # video land in out/demo/ (the scripted child also shows the grown-ups' gate once in each
-# language). Arguments go to busride.
+# language), then the same ride's moments at 4:3 and on a long phone in out/demo/shapes/.
+# Arguments go to busride.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bin="${BUSRIDE_BUILD_DIR:-$top/build/release}"
@@ -64,5 +65,15 @@ if command -v ffmpeg >/dev/null; then
 else
   echo "play: ffmpeg is not installed; no video" >&2
 fi
+# The same moments at two other window shapes, the picture kept in proportion: a 4:3 tablet
+# and a long phone (the ride above is at the game's own 1024x614).
+for shape in 1024x768 1480x614; do
+  mkdir -p "$out/shapes/$shape"
+  if ! "$game" --headless --fast --autoplay --rides 1 --data-dir "$work/data-$shape" --server "$url" \
+      --screenshots "$out/shapes/$shape" "$@" --window "$shape" 2>"$out/game-$shape.log"; then
+    echo "play: the $shape ride did not end well (see $out/game-$shape.log)" >&2
+  fi
+done
 echo "screenshots: $out/screenshots/ ($(ls "$out/screenshots" | wc -l) pictures)"
+echo "at 4:3 and on a long phone: $out/shapes/1024x768/, $out/shapes/1480x614/"
 echo "game log:    $out/game.log"
