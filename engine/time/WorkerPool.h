@@ -45,8 +45,10 @@ class WorkerPool {
     // Runs the oldest waiting task here; false when none waits.
     bool runOne();
 
-    // How much nicer than their maker the pool's threads are (0 best, 19 most yielding).
-    static constexpr int kNicer = 10;
+    // How much nicer than their maker the pool's threads are (0 best, 19 most yielding):
+    // enough for the main thread to come first, not so much that a worker it waits for
+    // (a picture needed for the frame) starves behind other programs.
+    static constexpr int kNicer = 5;
 
   private:
     static void lowerThisThreadsPriority();
