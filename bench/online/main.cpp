@@ -131,7 +131,7 @@ int main() {
         std::function<std::string()> make;
     } answers[] = {
         {"real", realAnswer},
-        {"events-1800 (inside the byte cap)", [] { return events(1800); }},
+        {"events-1800", [] { return events(1800); }},
         {"events-200000", [] { return events(200000); }},
         {"brackets-24MiB", [] { return std::string(24u << 20, '['); }},
         {"brackets-32MiB", [] { return std::string((32u << 20) - 1024, '['); }},
