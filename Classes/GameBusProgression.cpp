@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "CardAlbum.h"
 #include "GameBus.h"
 #include "SceneFiles.h"
 #include "Util.h"
@@ -62,7 +63,9 @@ std::string GameBus::cardName(SkeletonNode* passenger) const {
 
 void GameBus::showCard(SkeletonNode* passenger) {
     const int n = std::atoi(passenger->getName().c_str()) + 1;
-    auto card = Sprite::create("card/" + cardName(passenger));
+    const std::string picture = cardName(passenger);
+    auto card = Sprite::create("card/" + picture);
+    CardAlbum::keep(busIndex(), picture);
     showGetItemPopup(card->getSpriteFrame(), n);
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "AdAppPopup.h"
+#include "CardAlbumScene.h"
 #include "CommonPopup.h"
 #include "CommonRPC.h"
 #include "EventAppPopup.h"
@@ -178,6 +179,13 @@ void MainScene::makeBg() {
     start->setName("start");
     headerMenu->addChild(start, 3);
 
+    // High on the left, clear of the bottom corners where a wrist rests on the screen.
+    auto album =
+        eng::make<ScaleMenuItem>("main/button_album.png", [this](eng::Ref* s) { album_call(s); });
+    album->setPosition(kAlbumButtonAt.x, win.height - (614 - kAlbumButtonAt.y));
+    album->setName("album");
+    headerMenu->addChild(album, 3);
+
     soundIds.push_back(SoundKinds::effects() ? eng::AudioEngine::shared().play2d(
                                                    "sound/eff_common_main_bus.mp3", true, 1.0f)
                                              : -1);
@@ -206,6 +214,18 @@ void MainScene::game_call(eng::Ref*) {
     if (starting) return;
     starting = true;
     start_game();
+}
+
+void MainScene::album_call(eng::Ref*) {
+    if (starting) return;
+    starting = true;
+    playEffect("sound/ui_base_2.mp3");
+    stopAllActions();
+    for (int id : soundIds) {
+        if (id < 0) continue;
+        eng::AudioEngine::shared().stop(id);
+    }
+    eng::SceneManager::shared().replaceSceneWithFade(CardAlbumScene::createScene(), 1.0f);
 }
 
 void MainScene::start_game() {

@@ -40,6 +40,8 @@ class MainScene : public eng::Layer {
     static constexpr int kMoreAppsTag = 0;
     static constexpr int kYoutubeTag = 1;
     static constexpr int kSetupTag = 3;
+    // Design position of the album button (y from the bottom of a 614-high window).
+    static constexpr eng::Vec2 kAlbumButtonAt{350, 552};
 
     // Null when the layer cannot be initialised.
     static eng::RefPtr<MainScene> create();
@@ -60,6 +62,8 @@ class MainScene : public eng::Layer {
     void makeBg();
 
     void game_call(eng::Ref* sender);
+    // The card album's button (a picture, in the header menu, named "album").
+    void album_call(eng::Ref* sender);
     void start_game();
     void playCharacterSound();
 

@@ -171,6 +171,7 @@ void beforeFrame() {
         if (g.options.autoplay) {
             Autoplay::Options a;
             a.rides = g.options.rides;
+            a.album = g.options.album;
             a.bus = g.options.bus;
             a.seed = std::random_device{}();
             a.gateTour = g.options.gateTour;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "AdAppPopup.h"
+#include "CardAlbumScene.h"
 #include "CommonPopup.h"
 #include "EventAppPopup.h"
 #include "GameBus.h"
@@ -171,6 +172,10 @@ void Autoplay::afterFrame(double now) {
         } else if (dynamic_cast<SelectCharacterScene*>(layer)) {
             scene_ = Scene::Selection;
             moment("scene selection", "selection", 1.0);
+        } else if (dynamic_cast<CardAlbumScene*>(layer)) {
+            scene_ = Scene::Album;
+            albumLooked_ = albumPageTurned_ = false;
+            moment("scene album", "", 0);
         } else if (dynamic_cast<SleepScene*>(layer)) {
             scene_ = Scene::Sleep;
             moment("scene sleep", "sleep", 3.0);
@@ -202,6 +207,9 @@ void Autoplay::afterFrame(double now) {
             break;
         case Scene::Sleep:
             playSleep();
+            break;
+        case Scene::Album:
+            playAlbum(static_cast<CardAlbumScene*>(layer));
             break;
         default:
             break;
@@ -301,6 +309,21 @@ void Autoplay::playMain(MainScene* menu) {
     eng::Node* start = header ? header->getChildByName("start") : nullptr;
     if (start && !start->isVisible()) start = nullptr;
     if (!start || !header->getChildByTag(MainScene::kSetupTag) || tourSettings(header)) return;
+    if (options_.album && !albumSeen_) {
+        auto* album = dynamic_cast<eng::MenuItem*>(header->getChildByName("album"));
+        if (isPressable(album) && tapNode(album)) {
+            albumSeen_ = true;
+            moment("opens the album", "", 0);
+            wait(2.0);
+        }
+        return;
+    }
+    if (options_.rides == 0) {
+        ending_ = true;
+        eng::log("autoplay: done after 0 rides");
+        eng::SceneManager::shared().end();
+        return;
+    }
     if (isPressable(dynamic_cast<eng::MenuItem*>(start)) && tapNode(start)) {
         startTapped_ = true;
         rideOffline_ = menu->isOffline();
@@ -494,4 +517,33 @@ void Autoplay::playSleep() {
     eng::log("autoplay: done after %d ride%s, the rides of the day", ridesDone_,
              ridesDone_ == 1 ? "" : "s");
     eng::SceneManager::shared().end();
+}
+
+void Autoplay::playAlbum(CardAlbumScene* album) {
+    if (busy() || now_ - sceneSince_ < 1.5) return;
+    eng::Menu* menu = album->getMenu();
+    if (!albumLooked_) {
+        albumLooked_ = true;
+        const auto shown = album->shownCards();
+        std::string what = "album shows " + std::to_string(shown.size()) + " of " +
+                           std::to_string(CardAlbum::cards().size()) + " cards";
+        if (!shown.empty())
+            what += ", newest " + shown.front().picture + " of bus " +
+                    std::to_string(shown.front().bus);
+        moment(what, "album", 0.5);
+        wait(1.5);
+        return;
+    }
+    if (!albumPageTurned_ && album->hasNextPage()) {
+        albumPageTurned_ = true;
+        if (tapNode(menu->getChildByTag(CardAlbumScene::kNextTag))) {
+            moment("turns a page of the album", "album-page", 0.8);
+            wait(1.5);
+        }
+        return;
+    }
+    if (tapNode(menu->getChildByTag(CardAlbumScene::kHomeTag))) {
+        moment("closes the album", "", 0);
+        wait(2.0);
+    }
 }

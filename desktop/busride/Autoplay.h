@@ -22,6 +22,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/input/Touch.h"
 
+class CardAlbumScene;
 class ScreenshotRecorder;
 class GameBus;
 class MainScene;
@@ -46,6 +47,9 @@ class Autoplay {
         // Shows the grown-ups' gate once in each language: at the consent's terms link,
         // then, after switching the language in the settings, at their privacy entry.
         bool gateTour = false;
+        // Looks through the card album on the main menu before the first ride (and ends
+        // there with no rides to play): how many cards it holds and the newest go to the log.
+        bool album = false;
         // Where the finger's steps go (design points); empty: queued into the scene
         // manager. The browser build hands them to a driver that sends real input.
         std::function<void(eng::TouchPhase phase, eng::Vec2 point)> touch;
@@ -66,7 +70,7 @@ class Autoplay {
     int ridesOffline() const { return ridesOffline_; }
 
   private:
-    enum class Scene { None, Splash, Consent, Main, Selection, Ride, Sleep, Other };
+    enum class Scene { None, Splash, Consent, Main, Selection, Ride, Sleep, Album, Other };
     struct Step {
         eng::TouchPhase phase;
         eng::Vec2 point;
@@ -93,6 +97,7 @@ class Autoplay {
     void playCabin(GameBus* game);
     void playEnding(GameBus* game);
     void playSleep();
+    void playAlbum(CardAlbumScene* album);
 
     Options options_;
     ScreenshotRecorder* recorder_;
@@ -122,6 +127,9 @@ class Autoplay {
     std::set<const eng::Node*> popupsSeen_;
     double quietSince_ = 0;
     bool startTapped_ = false;
+    bool albumSeen_ = false;
+    bool albumLooked_ = false;
+    bool albumPageTurned_ = false;
     // ride
     int ridesDone_ = 0;
     int ridesOffline_ = 0;

@@ -76,8 +76,8 @@ eng::CommandLine commandLine(BusRideOptions& o) {
     line.flag("autoplay", "a scripted child plays", set(o.autoplay));
     line.option("rides", "N", "rides the autoplay plays before it ends the app (default 1)",
                 [&o](const std::string& v) {
-                    if (!parseInt(v, o.rides) || o.rides < 1)
-                        return std::string("expected a whole number of at least 1");
+                    if (!parseInt(v, o.rides) || o.rides < 0)
+                        return std::string("expected a whole number (0 with --album)");
                     return std::string();
                 });
     line.option("bus", "0..3", "the bus (0 red, 1 green, 2 blue, 3 yellow)",
@@ -105,6 +105,10 @@ eng::CommandLine commandLine(BusRideOptions& o) {
               "the autoplay's finger goes through SDL as touch-screen\n"
               "finger events, as a phone's would, instead of the mouse's id",
               set(o.fingers));
+    line.flag("album",
+              "the autoplay first looks through the card album on the\n"
+              "main menu (with --rides 0, and nothing else)",
+              set(o.album));
     line.option("window", "WxH", "window size in pixels (default 1024x614)",
                 [&o](const std::string& v) {
                     int w = 0, h = 0;
@@ -195,6 +199,8 @@ BusRideParse BusRideOptions::parse(const std::vector<std::string>& args) {
     }
     if (o.fast && !o.headless) return fail("--fast runs on virtual time and needs --headless");
     if (o.drawEveryFrame && !o.fast) return fail("--draw-every-frame goes with --fast");
+    if (o.album && !o.autoplay) return fail("--album is the scripted child's; add --autoplay");
+    if (o.rides == 0 && !o.album) return fail("--rides 0 only looks at the album; add --album");
     if (o.gateTour && !o.autoplay)
         return fail("--gate-tour is the scripted child's; add --autoplay");
     if (o.fingers && !o.autoplay) return fail("--fingers is the scripted child's; add --autoplay");

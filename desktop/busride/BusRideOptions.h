@@ -36,6 +36,7 @@ struct BusRideOptions {
     bool noParentalGate = false;   // this run opens pages without asking a grown-up
     bool quitWhenOffline = false;  // this run ends at the network notice (OfflinePlay)
     bool gateTour = false;         // the autoplay shows the gate once in each language
+    bool album = false;            // the autoplay looks through the card album first
     bool fingers = false;          // the autoplay's taps go through SDL as finger events
     bool help = false;
     bool version = false;

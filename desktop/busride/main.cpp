@@ -253,6 +253,7 @@ int main(int argc, char** argv) {
                 if (o.autoplay) {
                     Autoplay::Options a;
                     a.rides = o.rides;
+                    a.album = o.album;
                     a.bus = o.bus;
                     a.seed = std::random_device{}();
                     a.gateTour = o.gateTour;

@@ -73,7 +73,7 @@ class Process {
     }
     ~Process() {
         if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGTERM);
+            ::kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
     }
@@ -81,6 +81,13 @@ class Process {
     Process& operator=(const Process&) = delete;
 
     bool started() const { return pid_ > 0; }
+    // Sends the signal (SIGKILL: as a phone ends an app) and reaps the process.
+    void kill(int signal) {
+        if (pid_ <= 0 || exited_) return;
+        ::kill(pid_, signal);
+        waitpid(pid_, nullptr, 0);
+        exited_ = true;
+    }
     // The exit code, or nothing when it is still running after `limit` (it is then killed).
     std::optional<int> wait(std::chrono::seconds limit) {
         const auto end = Clock::now() + limit;
@@ -224,12 +231,18 @@ inline void storeSetting(const fs::path& dataDir, const std::string& key, bool v
 
 // busride --headless --fast --autoplay at the game's own size (no frame is drawn: nothing
 // is saved).
-inline GameRun playGame(const fs::path& dataDir, const std::string& server,
-                        const std::vector<std::string>& extra,
-                        std::chrono::seconds limit = std::chrono::seconds(200)) {
+inline std::vector<std::string> gameArguments(const fs::path& dataDir, const std::string& server,
+                                              const std::vector<std::string>& extra) {
     std::vector<std::string> argv{BUSRIDE_GAME, "--headless",     "--fast",   "--autoplay",
                                   "--data-dir", dataDir.string(), "--server", server};
     argv.insert(argv.end(), extra.begin(), extra.end());
+    return argv;
+}
+
+inline GameRun playGame(const fs::path& dataDir, const std::string& server,
+                        const std::vector<std::string>& extra,
+                        std::chrono::seconds limit = std::chrono::seconds(200)) {
+    const std::vector<std::string> argv = gameArguments(dataDir, server, extra);
     static int runs = 0;
     const fs::path log = dataDir.parent_path() / ("game-" + std::to_string(++runs) + ".log");
     GameRun run;

@@ -33,6 +33,27 @@ namespace game::test {
 
 inline const std::string kAssets = BUSRIDE_SOURCE_DIR "/assets/";
 
+// Every node of type T under root (root included), depth first.
+template <class T>
+std::vector<T*> nodesOf(eng::Node* root) {
+    std::vector<T*> out;
+    if (!root) return out;
+    if (auto* t = dynamic_cast<T*>(root)) out.push_back(t);
+    for (const auto& child : root->getChildren())
+        for (T* found : nodesOf<T>(child.get())) out.push_back(found);
+    return out;
+}
+
+// The running scene's layer of type T (a scene made by createScene), or null.
+template <class T>
+T* runningLayer(eng::Harness& harness) {
+    eng::Scene* scene = harness.runningScene();
+    if (!scene) return nullptr;
+    for (const auto& child : scene->getChildren())
+        if (auto* layer = dynamic_cast<T*>(child.get())) return layer;
+    return nullptr;
+}
+
 // An offscreen SDL renderer drawing the harness's frames (and making its textures), for tests
 // that look at pixels or save screenshots. Null when SDL cannot make one.
 inline std::unique_ptr<eng::SdlRenderer> drawOffscreen(eng::Harness& harness) {

@@ -1,8 +1,6 @@
 // The grown-ups' rides a day: a ride counts once its ending shows, the count starts again on
 // the next day, and once the day's rides are done the ending's restart and the start bar lead
 // to the sleeping bus, which offers nothing but home.
-#include <functional>
-
 #include "LocalDate.h"
 #include "MainSceneTest.h"
 #include "RideLimit.h"
@@ -16,24 +14,8 @@
 namespace game::test {
 namespace {
 
-// Every node of the kind under root.
-template <class T>
-std::vector<T*> allOf(eng::Node* root) {
-    std::vector<T*> out;
-    std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
-        if (auto* t = dynamic_cast<T*>(n)) out.push_back(t);
-        for (const auto& child : n->getChildren()) walk(child.get());
-    };
-    if (root) walk(root);
-    return out;
-}
-
 SleepScene* sleepShown(eng::Harness& harness) {
-    eng::Scene* scene = harness.runningScene();
-    if (!scene) return nullptr;
-    for (const auto& child : scene->getChildren())
-        if (auto* sleep = dynamic_cast<SleepScene*>(child.get())) return sleep;
-    return nullptr;
+    return runningLayer<SleepScene>(harness);
 }
 
 class RideLimitTest : public GameTest {
@@ -108,10 +90,10 @@ TEST_F(RideLimitTest, AfterTheLastRideOfTheDayTheRestartPutsTheBusToSleep) {
     EXPECT_EQ(timesPlayed("sound/kr/narr_sleep.mp3"), 1);
 
     // Nothing to press but home, no words, and nothing more is said or started.
-    const auto items = allOf<eng::MenuItem>(sleep);
+    const auto items = nodesOf<eng::MenuItem>(sleep);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items.front()->getTag(), SleepScene::kHomeTag);
-    EXPECT_TRUE(allOf<eng::Label>(sleep).empty());
+    EXPECT_TRUE(nodesOf<eng::Label>(sleep).empty());
     const std::size_t started = played().size();
     harness.advance(30);
     EXPECT_EQ(played().size(), started);
@@ -146,7 +128,7 @@ TEST_F(SleepFromTheMenu, WithTheRidesDoneTheStartBarLeadsToTheSleepingBusAndHome
     ASSERT_NE(sleep, nullptr);
     EXPECT_EQ(selectionScenes, 0);
     harness.advance(1);
-    harness.tapNode(allOf<eng::MenuItem>(sleep).front());
+    harness.tapNode(nodesOf<eng::MenuItem>(sleep).front());
     harness.advance(2.5);
     EXPECT_EQ(sleepShown(harness), nullptr);
     EXPECT_NE(mainScene, nullptr);

@@ -24,7 +24,7 @@ sys.path.insert(0, HERE)
 from gen import contact  # noqa: E402
 from gen.out import Writer  # noqa: E402
 
-FOLDERS = ["root", "font", "main", "select", "image", "common", "card", "en", "game0_0", "sound", "sleep", "server"]
+FOLDERS = ["root", "font", "main", "select", "image", "common", "card", "en", "game0_0", "sound", "sleep", "album", "server"]
 STATE = ".assetgen-state.json"
 
 

@@ -62,6 +62,8 @@ def expected_paths():
     p += ["sound/%s.mp3" % s for s in sounds]
     p += ["sleep/depot.png", "sleep/bubble.png", "sound/sleep_job.mp3", "sound/page_turn.mp3"]
     p += ["sleep/bus_%s.png" % col for col in COLOURS]
+    p += ["album/book.png", "album/arrow_next.png", "album/arrow_previous.png", "album/empty.png",
+          "main/button_album.png"]
     p += ["sound/%s/narr_sleep.mp3" % lang for lang in ("kr", "en")]
     for lang in ("kr", "en"):
         L = "sound/%s/" % lang
