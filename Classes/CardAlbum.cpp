@@ -42,8 +42,7 @@ std::vector<CardAlbum::Card> CardAlbum::cards() {
         const std::string entry = store.getStringForKey(SettingsKeys::albumCard(i), "");
         const auto first = entry.find('|');
         const auto second = first == std::string::npos ? first : entry.find('|', first + 1);
-        if (second == std::string::npos || first != 1 || entry[0] < '0' || entry[0] > '3')
-            continue;
+        if (second == std::string::npos || first != 1 || entry[0] < '0' || entry[0] > '3') continue;
         Card card{entry[0] - '0', entry.substr(first + 1, second - first - 1),
                   entry.substr(second + 1)};
         if (isCardPicture(card.picture)) out.push_back(std::move(card));

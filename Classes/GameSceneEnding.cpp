@@ -141,8 +141,10 @@ void GameScene::menuReStartCallback(eng::Ref* sender) {
         {eng::FadeIn::create(1), eng::DelayTime::create(0.5f), eng::CallFunc::create([this] {
              // The rides of today are done: the bus goes to sleep instead.
              if (RideLimit::isReached()) {
-                 eng::SceneManager::shared().replaceSceneWithFade(SleepScene::createScene(), 1.0f,
-                                                                  eng::Color3B::black());
+                 SceneFiles::load(SceneFiles::sleepKey(), this, [] {
+                     eng::SceneManager::shared().replaceSceneWithFade(SleepScene::createScene(),
+                                                                      1.0f, eng::Color3B::black());
+                 });
                  return;
              }
              SceneFiles::load(SceneFiles::rideKey(), this, [this] {

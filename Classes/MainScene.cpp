@@ -225,7 +225,9 @@ void MainScene::album_call(eng::Ref*) {
         if (id < 0) continue;
         eng::AudioEngine::shared().stop(id);
     }
-    eng::SceneManager::shared().replaceSceneWithFade(CardAlbumScene::createScene(), 1.0f);
+    SceneFiles::load(SceneFiles::albumKey(), this, [] {
+        eng::SceneManager::shared().replaceSceneWithFade(CardAlbumScene::createScene(), 1.0f);
+    });
 }
 
 void MainScene::start_game() {
@@ -239,9 +241,9 @@ void MainScene::start_game() {
         eng::MusicEngine::shared().stopEffect(static_cast<unsigned>(id));
         eng::AudioEngine::shared().stop(id);
     }
-    SceneFiles::load(SceneFiles::selectionKey(), this, [] {
-        eng::SceneManager::shared().replaceSceneWithFade(makeSelectionScene(), 1.0f);
-    });
+    SceneFiles::load(
+        RideLimit::isReached() ? SceneFiles::sleepKey() : SceneFiles::selectionKey(), this,
+        [] { eng::SceneManager::shared().replaceSceneWithFade(makeSelectionScene(), 1.0f); });
 }
 
 // --- init data ---

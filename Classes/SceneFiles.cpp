@@ -62,6 +62,14 @@ std::string SceneFiles::selectionKey() {
     return std::string("selection ") + lang(koreanOn());
 }
 
+std::string SceneFiles::albumKey() {
+    return std::string("album ") + lang(koreanOn());
+}
+
+std::string SceneFiles::sleepKey() {
+    return std::string("sleep ") + lang(koreanOn());
+}
+
 std::string SceneFiles::rideKey() {
     return rideKeyOf("ride");
 }

@@ -27,6 +27,9 @@ class SceneFiles {
     static std::string mainKey();
     static std::string mainKey(bool korean);
     static std::string selectionKey();
+    // The card album and the sleeping bus: "album ko", "sleep en".
+    static std::string albumKey();
+    static std::string sleepKey();
     static std::string rideKey();
     static std::string cabinKey();
     static std::string endingKey();

@@ -200,7 +200,7 @@ BusRideParse BusRideOptions::parse(const std::vector<std::string>& args) {
     if (o.fast && !o.headless) return fail("--fast runs on virtual time and needs --headless");
     if (o.drawEveryFrame && !o.fast) return fail("--draw-every-frame goes with --fast");
     if (o.album && !o.autoplay) return fail("--album is the scripted child's; add --autoplay");
-    if (o.rides == 0 && !o.album) return fail("--rides 0 only looks at the album; add --album");
+    if (o.rides == 0 && !o.album) return fail("--rides '0' only looks at the album; add --album");
     if (o.gateTour && !o.autoplay)
         return fail("--gate-tour is the scripted child's; add --autoplay");
     if (o.fingers && !o.autoplay) return fail("--fingers is the scripted child's; add --autoplay");

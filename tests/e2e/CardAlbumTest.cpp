@@ -20,7 +20,8 @@ struct AlbumLook {
 // From the child's "album shows K of N cards, newest P of bus B".
 AlbumLook albumSeen(const GameRun& run) {
     AlbumLook look;
-    static const std::regex line(R"(album shows (\d+) of (\d+) cards(?:, newest (\S+) of bus (\d))?)");
+    static const std::regex line(
+        R"(album shows (\d+) of (\d+) cards(?:, newest (\S+) of bus (\d))?)");
     for (const auto& what : run.moments({"album shows"})) {
         std::smatch m;
         if (!std::regex_search(what, m, line)) continue;
@@ -55,7 +56,8 @@ TEST(CardAlbum, HoldsTheCardsOfThreeRidesAndStillDoesAfterAKillAndARestart) {
     EXPECT_EQ(three.total, 36);
     EXPECT_EQ(three.shown, 8) << "a spread of the book";
     EXPECT_EQ(three.bus, 1);
-    EXPECT_EQ(three.newest.rfind("2-", 0), 0u) << "the last cabin card comes first: " << three.newest;
+    EXPECT_EQ(three.newest.rfind("2-", 0), 0u)
+        << "the last cabin card comes first: " << three.newest;
     EXPECT_EQ(after.count("turns a page of the album"), 1u);
 
     // A ride killed once two boarding cards have come.
@@ -77,7 +79,8 @@ TEST(CardAlbum, HoldsTheCardsOfThreeRidesAndStillDoesAfterAKillAndARestart) {
     EXPECT_GE(kept.total, 38) << "the three rides' cards and the killed ride's first two";
     EXPECT_LE(kept.total, 40);
     EXPECT_EQ(kept.bus, 3);
-    EXPECT_EQ(kept.newest.rfind("1-", 0), 0u) << "a boarding card of the killed ride: " << kept.newest;
+    EXPECT_EQ(kept.newest.rfind("1-", 0), 0u)
+        << "a boarding card of the killed ride: " << kept.newest;
     EXPECT_EQ(restarted.assetProblems(), std::vector<std::string>{});
 }
 

@@ -19,6 +19,9 @@ TEST(CommandLine, RefusesWhatItCannotDoWithOneLineAndItsExitCode) {
         {{"--weather", "fog"}, 2, "--weather 'fog'"},
         {{"--time", "dusk"}, 2, "--time 'dusk'"},
         {{"--rides", "0"}, 2, "--rides '0'"},
+        {{"--rides", "-1"}, 2, "--rides '-1'"},
+        {{"--album"}, 2, "add --autoplay"},
+        {{"--ride-limit", "4"}, 2, "--ride-limit '4': expected 0, 1, 2, 3 or 5"},
         {{"--lang", "fr"}, 2, "--lang 'fr'"},
         {{"--window", "big"}, 2, "--window 'big'"},
         {{"--renderer", "vulkan"}, 2, "--renderer 'vulkan': expected auto, software or opengl"},
@@ -68,7 +71,8 @@ TEST(CommandLine, HelpListsEveryOptionAndEndsWithZero) {
                                "--fullscreen",   "--mute",        "--no-parental-gate",
                                "--gate-tour",    "--fingers",     "--log-level",
                                "--version",      "--fit",         "--draw-every-frame",
-                               "--frame-report", "--help"})
+                               "--frame-report", "--ride-limit",  "--album",
+                               "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(help.find("4 the game ended before the autoplay's rides were done"),
               std::string::npos);

@@ -20,14 +20,20 @@
 #include <sstream>
 #include <string>
 
+#include "CardAlbum.h"
+#include "CardAlbumScene.h"
 #include "CommonPopup.h"
 #include "GameBusTestFixture.h"
+#include "GrownUpsPopup.h"
 #include "LogoScene.h"
 #include "MainSceneTest.h"
 #include "OptionPopup.h"
+#include "ParentalGate.h"
 #include "PrivacyPopupScene.h"
 #include "SceneFiles.h"
 #include "SelectCharacterScene.h"
+#include "SettingsKeys.h"
+#include "SleepScene.h"
 #include "engine/media/Prefetch.h"
 #include "engine/media/TextureCache.h"
 #include "engine/skeleton/SkeletonDataCache.h"
@@ -476,6 +482,20 @@ TEST_F(AssetCoverageScenes, SplashConsentMenuPopupsAndSelectionFindAllTheirAsset
         look(misses, "quit question" + lang, 0.5);
         harness.pressBack();
         harness.step();
+        misses.setSituation("grown-ups" + lang);
+        ParentalGate::setSwitchedOff(true);  // the gate's own pictures are the gate tour's
+        EXPECT_TRUE(tapItem(menu->getHeaderMenu(), MainScene::kSetupTag));
+        EXPECT_TRUE(
+            tapItem(menu->getChildByTag(MainScene::kOptionTag), OptionPopup::kGrownUpsEntry));
+        look(misses, "grown-ups" + lang, 0.5);
+        if (auto* panel = menu->getChildByTag<GrownUpsPopup>(MainScene::kGrownUpsTag)) {
+            EXPECT_TRUE(tapItem(panel->getMenu(), GrownUpsPopup::kVoices));  // the off picture
+        }
+        look(misses, "grown-ups" + lang, 0.5);
+        EXPECT_TRUE(tapItem(menu->getChildByTag(MainScene::kGrownUpsTag), GrownUpsPopup::kVoices));
+        harness.pressBack();
+        harness.step();
+        ParentalGate::setSwitchedOff(false);
         misses.setSituation("start bar" + lang);
         harness.tapNode(menu->getHeaderMenu()->getChildByName("start"));
         look(misses, "start bar" + lang, 2.0);
@@ -492,6 +512,31 @@ TEST_F(AssetCoverageScenes, SplashConsentMenuPopupsAndSelectionFindAllTheirAsset
             showOverButton(eng::make<OptionPopup>(category, [](int) {}));
             look(misses, "settings layout " + std::to_string(category) + lang, 0.5);
         }
+
+        // The card album, empty and with cards (one of each kind names them all), a card
+        // shown big; the sleeping bus.
+        misses.setSituation("album" + lang);
+        settings().setIntegerForKey(SettingsKeys::kAlbumSize, 0);
+        SceneFiles::load(SceneFiles::albumKey(), nullptr, [] {});
+        harness.run(CardAlbumScene::createScene());
+        look(misses, "album" + lang, 0.5);
+        for (const char* card :
+             {"1-1.png", "1-1_p.png", "1-1_snow.png", "2-1.png", "2-1_p.png", "2-1_snow.png"})
+            CardAlbum::keep(0, card);
+        SceneFiles::load(SceneFiles::albumKey(), nullptr, [] {});
+        harness.run(CardAlbumScene::createScene());
+        if (auto* album = layer<CardAlbumScene>())
+            harness.tapNode(album->getCardMenu()->getChildByTag(CardAlbumScene::kFirstCardTag));
+        look(misses, "album" + lang, 1.0);
+        const int chosenBus = util().selectedBus;
+        for (int bus = 0; bus < 4; ++bus) {
+            misses.setSituation("sleep of bus " + std::to_string(bus) + lang);
+            util().selectedBus = bus;
+            SceneFiles::load(SceneFiles::sleepKey(), nullptr, [] {});
+            harness.run(SleepScene::createScene());
+            look(misses, "sleep of bus " + std::to_string(bus) + lang, bus == 0 ? 3.0 : 0.5);
+        }
+        util().selectedBus = chosenBus;
 
         // The selection: its narration, the choice of each bus, and the ride it opens.
         for (int bus = 0; bus < 4; ++bus) {
