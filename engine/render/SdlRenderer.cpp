@@ -360,9 +360,12 @@ void SdlRenderer::drawTriangles(SDL_Texture* handle, const SdlTexture* texture, 
             appendSplitTriangle(q[0], q[1], q[2], texture->width(), texture->height(), split_);
             appendSplitTriangle(q[0], q[2], q[3], texture->width(), texture->height(), split_);
             ++stats_.split;
-            SDL_RenderGeometry(context_->renderer, handle,
-                               reinterpret_cast<const SDL_Vertex*>(split_.data()),
-                               int(split_.size()), nullptr, 0);
+            // One call a piece: within a call SDL pairs neighbouring triangles that share an
+            // edge into rectangles, and takes some pairs of these pieces for one.
+            for (std::size_t t = 0; t < split_.size(); t += 3)
+                SDL_RenderGeometry(context_->renderer, handle,
+                                   reinterpret_cast<const SDL_Vertex*>(split_.data() + t), 3,
+                                   nullptr, 0);
         }
     }
     send(first + sent, size - sent);

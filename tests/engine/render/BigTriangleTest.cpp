@@ -63,44 +63,63 @@ TEST(BigTriangles, ATriangleTooBigForTheSoftwareFillIsCutIntoPiecesThatFitAndMap
     EXPECT_NEAR(covered, doubledArea(a, b, c), doubledArea(a, b, c) * 1e-5);
 }
 
-TEST(BigTriangles, AStretchedTurnedSheetOverAWideWindowShowsOnlyItsOwnTexels) {
-    SdlRendererOptions o;
-    o.offscreen = true;
-    o.width = 1480;
-    o.height = 614;
-    auto r = SdlRenderer::create(o);
-    ASSERT_NE(r, nullptr);
-    // Green where the quad maps, a magenta frame round it: anything else is read from
-    // outside the picture.
-    std::vector<std::uint8_t> pixels(std::size_t(kTexW) * kTexH * 4);
-    for (int y = 0; y < kTexH; ++y)
-        for (int x = 0; x < kTexW; ++x) {
-            const bool inside = x >= 2 && x < 1026 && y >= 2 && y < 622;
-            std::uint8_t* p = &pixels[(std::size_t(y) * kTexW + x) * 4];
-            p[0] = inside ? 0 : 255;
-            p[1] = inside ? 200 : 0;
-            p[2] = inside ? 0 : 255;
-            p[3] = 255;
-        }
-    auto sheet = r->createTexture(kTexW, kTexH, pixels.data());
-    ASSERT_NE(sheet, nullptr);
-    for (bool triangles : {false, true}) {
-        SCOPED_TRACE(triangles ? "triangles only" : "every path");
-        r->setUprightRectangles(!triangles);
-        r->setSpanCopies(!triangles);
-        r->beginFrame({0, 0, 0, 255});
-        r->drawQuads(sheet.get(), kSheet, 1);
-        r->endFrame();
-        if (triangles) {
-            EXPECT_EQ(r->lastFrameStats().split, 1);
-        }
-        int wrong = 0;
-        for (int y = 2; y < 584; y += 3)
-            for (int x = 2; x < 1478; x += 3) {
-                const Color4B c = r->readPixel(x, y);
-                wrong += std::abs(c.r) + std::abs(c.g - 200) + std::abs(c.b) > 6;
+// The rain sheet at 2560x1440: upright, but a hundred-thousandth of a pixel off in one
+// corner, so SDL fills it as triangles rather than copying it.
+const Vertex kUprightSheet[4] = {
+    {80, -6.4f, {255, 255, 255, 255}, 2.f / kTexW, 2.f / kTexH},
+    {2480, -6.4f, {255, 255, 255, 255}, 1026.f / kTexW, 2.f / kTexH},
+    {2480, 1447.6f, {255, 255, 255, 255}, 1026.f / kTexW, 622.f / kTexH},
+    {80.0001f, 1447.6f, {255, 255, 255, 255}, 2.f / kTexW, 622.f / kTexH}};
+
+TEST(BigTriangles, ABigSheetStretchedOverTheWindowShowsOnlyItsOwnTexels) {
+    const struct {
+        const char* name;
+        int width, height;
+        const Vertex* quad;
+        Rect inside;  // output pixels the sheet covers, a little in from its edges
+    } cases[] = {
+        {"turned, 1480x614", 1480, 614, kSheet, {2, 2, 1476, 582}},
+        {"upright but for a corner, 2560x1440", 2560, 1440, kUprightSheet, {82, 2, 2396, 1436}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SdlRendererOptions o;
+        o.offscreen = true;
+        o.width = c.width;
+        o.height = c.height;
+        auto r = SdlRenderer::create(o);
+        ASSERT_NE(r, nullptr);
+        // Green where the quad maps, a magenta frame round it: anything else is read from
+        // outside the picture.
+        std::vector<std::uint8_t> pixels(std::size_t(kTexW) * kTexH * 4);
+        for (int y = 0; y < kTexH; ++y)
+            for (int x = 0; x < kTexW; ++x) {
+                const bool inside = x >= 2 && x < 1026 && y >= 2 && y < 622;
+                std::uint8_t* p = &pixels[(std::size_t(y) * kTexW + x) * 4];
+                p[0] = inside ? 0 : 255;
+                p[1] = inside ? 200 : 0;
+                p[2] = inside ? 0 : 255;
+                p[3] = 255;
             }
-        EXPECT_EQ(wrong, 0);
+        auto sheet = r->createTexture(kTexW, kTexH, pixels.data());
+        ASSERT_NE(sheet, nullptr);
+        for (bool triangles : {false, true}) {
+            SCOPED_TRACE(triangles ? "triangles only" : "every path");
+            r->setUprightRectangles(!triangles);
+            r->setSpanCopies(!triangles);
+            r->beginFrame({0, 0, 0, 255});
+            r->drawQuads(sheet.get(), c.quad, 1);
+            r->endFrame();
+            if (triangles) {
+                EXPECT_EQ(r->lastFrameStats().split, 1);
+            }
+            int wrong = 0;
+            for (int y = int(c.inside.minY()); y < int(c.inside.maxY()); y += 3)
+                for (int x = int(c.inside.minX()); x < int(c.inside.maxX()); x += 3) {
+                    const Color4B p = r->readPixel(x, y);
+                    wrong += std::abs(p.r) + std::abs(p.g - 200) + std::abs(p.b) > 6;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
     }
 }
 
