@@ -141,9 +141,12 @@ void sendToPage(eng::TouchPhase phase, eng::Vec2 p) {
     static bool skipping = false;
     double w = 0, h = 0;
     busride_canvas_size(&w, &h);
-    const eng::Size design = eng::SceneManager::shared().getDesignResolutionSize();
-    double x = p.x / design.width * w;
-    double y = (design.height - p.y) / design.height * h;
+    // Through the scene manager's fit (bands beside the picture included) to the canvas.
+    const auto& scenes = eng::SceneManager::shared();
+    const eng::Size frame = scenes.getFrameSize();
+    const eng::Vec2 pixel = scenes.convertDesignToFrame(p);
+    double x = frame.width > 0 ? pixel.x / frame.width * w : 0;
+    double y = frame.height > 0 ? pixel.y / frame.height * h : 0;
     const bool inside = x >= 0 && y >= 0 && x < w && y < h;
     if (phase == eng::TouchPhase::Began) skipping = !inside;
     if (skipping) {

@@ -119,7 +119,10 @@ void WebLoop::visibilityChanged(bool hidden) {
     } else {
         lastTime_ = -1;  // the hidden time is not owed
         app_.applicationWillEnterForeground();
-        if (awayOnPage()) backFromPage();
+        if (awayOnPage()) {
+            log("WebLoop: back from the tab opened (the page shown again)");
+            backFromPage();
+        }
     }
 }
 

@@ -225,6 +225,11 @@ Vec2 SceneManager::convertFrameToDesign(Vec2 p) const {
     return {(p.x - v.origin.x) / getScaleX(), (v.origin.y + v.size.height - p.y) / getScaleY()};
 }
 
+Vec2 SceneManager::convertDesignToFrame(Vec2 d) const {
+    const Rect v = designViewport(getFrameSize());
+    return {v.origin.x + d.x * getScaleX(), v.origin.y + v.size.height - d.y * getScaleY()};
+}
+
 Size SceneManager::drawingFrameSize() const {
     return renderer_ ? renderer_->outputSize() : getFrameSize();
 }

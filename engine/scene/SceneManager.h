@@ -101,6 +101,8 @@ class SceneManager {
     void queueKey(KeyCode key, bool pressed);
     // Window pixels (y down, within the frame size) to design points.
     Vec2 convertFrameToDesign(Vec2 framePixel) const;
+    // Its inverse: where in the window a design point is (a driver's simulated finger).
+    Vec2 convertDesignToFrame(Vec2 designPoint) const;
 
     // --- resolution ----------------------------------------------------------------------
     void setFrameSize(Size pixels) { frameSize_ = pixels; }

@@ -33,7 +33,8 @@ class Browser:
     """One Chromium process with one page. A profile folder given by the caller outlives the
     browser (a reload in a new browser then finds the same IndexedDB and caches)."""
 
-    def __init__(self, profile=None, width=1024, height=614, extra_args=()):
+    def __init__(self, profile=None, width=1024, height=614, extra_args=(), phone=False):
+        """phone: a mobile page with touch input, as a phone's browser shows it."""
         self._own_profile = profile is None
         self.profile = profile or tempfile.mkdtemp(prefix="busride-chromium-")
         self.width, self.height = width, height
@@ -71,8 +72,15 @@ class Browser:
         self.send("Runtime.enable")
         self.send("Page.enable")
         self.send("Network.enable")
+        self.phone = phone
+        self.resize(width, height)
+        if phone:
+            self.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def resize(self, width, height):
+        self.width, self.height = width, height
         self.send("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": self.phone})
 
     @staticmethod
     def _read(path):

@@ -22,8 +22,23 @@ RIDE = dict(autoplay="", touch_driver="page", rides=1, bus=0, weather="sunny", t
             lang="en", fast="")
 
 
+# The page shows the game (its loading cover gone).
+PLAYING = "!!document.body && document.body.classList.contains('playing')"
+
+
 def moments(console):
     return [line[len("autoplay: "):] for line in console if line.startswith("autoplay: ")]
+
+
+def assert_whole_ride(test, browser):
+    """The scripted child played from the splash through the ending of its ride."""
+    play = moments(browser.console)
+    test.assertNotIn("web: the scripted child got stuck", browser.console)
+    for moment in ["scene splash", "scene consent", "consent accepted", "scene main",
+                   "taps the start bar", "chooses bus 0", "taps the opening",
+                   "boarding card 6", "cabin", "cabin card 6", "ending of ride 1"]:
+        test.assertIn(moment, play)
+    test.assertGreaterEqual(play.count("sounds the horn"), 6)
 
 
 def ended(browser):
@@ -58,13 +73,7 @@ class RideInTheBrowser(PageTest):
         driver.play_until(b, lambda: "consent ticked" in moments(b.console), 120, "the consent")
         self.assertEqual(b.evaluate(audio), "running")
         sent = driver.play_until(b, lambda: ended(b), 420, "the end of the ride")
-        play = moments(b.console)
-        self.assertNotIn("web: the scripted child got stuck", b.console)
-        for moment in ["scene splash", "scene consent", "consent accepted", "scene main",
-                       "taps the start bar", "chooses bus 0", "taps the opening",
-                       "boarding card 6", "cabin", "cabin card 6", "ending of ride 1"]:
-            self.assertIn(moment, play)
-        self.assertGreaterEqual(play.count("sounds the horn"), 6)
+        assert_whole_ride(self, b)
         # Every tap went through the browser as a mouse event.
         self.assertGreater(sent, 20)
         # The init request and the header's and popups' shows reached the server.
@@ -81,6 +90,152 @@ class RideInTheBrowser(PageTest):
               return [name, btoa(text)];
             }))""")
         compare_with_desktop(self, shots)
+
+
+class TouchRideOnAPhone(PageTest):
+    """A phone's browser: a mobile page with touch input, landscape, fingers only."""
+
+    def setUp(self):
+        self.server = webserver.Server()
+        self.profile = tempfile.mkdtemp(prefix="busride-profile-")
+        self.browser = Browser(profile=self.profile, width=844, height=390, phone=True)
+
+    def test_a_whole_ride_by_touch_events_alone(self):
+        b = self.browser
+        b.open(self.server.page(**RIDE))
+        b.wait_for(lambda: b.evaluate(PLAYING), 120, "the game on the page")
+        self.assertTrue(b.evaluate("navigator.maxTouchPoints > 0 && 'ontouchstart' in window"))
+        self.assertEqual(b.evaluate("[innerWidth, innerHeight].join('x')"), "844x390")
+        button = b.evaluate("(() => { const r = document.getElementById('fullscreen')"
+                            ".getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; })()")
+        sent = driver.play_until(b, lambda: ended(b), 420, "the end of the ride", touch=True)
+        assert_whole_ride(self, b)
+        self.assertGreater(sent, 20)
+        # No finger of the child came down on the page's own button.
+        left, top, right, bottom = button
+        for line in b.console:
+            if line.startswith(driver.PREFIX + "down "):
+                x, y = map(float, line.split()[2:4])
+                self.assertFalse(left <= x <= right and top <= y <= bottom, line)
+
+
+class ThePageButtonCoversNoControl(PageTest):
+    """The fullscreen button is either in a band beside the game's picture or within the
+    rect of the design area that the game keeps free of controls (the game's test of it:
+    tests/game/PageButtonAreaTest.cpp)."""
+    AREA = (472, 552, 520, 614)  # design x from, x to, y from, y to (y up)
+    SHAPES = [(1024, 614), (800, 600), (844, 390), (568, 320), (1480, 614), (2340, 1080),
+              (1280, 1024)]
+
+    def test_at_every_window_shape_in_both_fits(self):
+        b = self.browser
+        for fit in ("keep", "stretch"):
+            b.open(self.server.page(lang="en", **({"fit": fit} if fit == "stretch" else {})))
+            b.wait_for(lambda: b.evaluate(PLAYING), 120,
+                       "the game on the page")
+            for w, h in self.SHAPES:
+                with self.subTest(fit=fit, shape="%dx%d" % (w, h)):
+                    b.resize(w, h)
+                    b.wait_for(lambda: b.evaluate("[canvas.width, canvas.height].join('x')")
+                               == "%dx%d" % (w, h), 20, "the canvas at %dx%d" % (w, h))
+                    left, top, right, bottom = b.evaluate(
+                        "(() => { const r = document.getElementById('fullscreen')"
+                        ".getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; })()")
+                    self.assertGreater(right - left, 0)
+                    if fit == "keep":
+                        sx = sy = min(w / 1024, h / 614)
+                    else:
+                        sx, sy = w / 1024, h / 614
+                    ox, oy = (w - 1024 * sx) / 2, (h - 614 * sy) / 2
+                    in_band = right <= ox or left >= w - ox or bottom <= oy or top >= h - oy
+                    if in_band:
+                        continue
+                    x0, x1 = (left - ox) / sx, (right - ox) / sx
+                    y0, y1 = 614 - (bottom - oy) / sy, 614 - (top - oy) / sy
+                    ax0, ax1, ay0, ay1 = self.AREA
+                    self.assertTrue(ax0 <= x0 and x1 <= ax1 and ay0 <= y0 and y1 <= ay1 + 1e-6,
+                                    "the button covers design x %.0f..%.0f, y %.0f..%.0f"
+                                    % (x0, x1, y0, y1))
+
+
+class BackFromATabOpened(PageTest):
+    """A link opens a new tab; the page's return delivers the host's resume once: the next
+    event popup is offered, and the store page's pause of the menu is lifted."""
+
+    def setUp(self):
+        # The demo's events and cross-promotion, offered again at every start.
+        demo = os.path.join(webserver.TOP, "server", "demo", "config.json")
+        with open(demo) as f:
+            text = f.read()
+        text = text.replace('"interval": 3600000', '"interval": 0')
+        text = text.replace('"popup_period": 1', '"popup_period": 0')
+        self.config = tempfile.NamedTemporaryFile("w", suffix=".json", delete=False)
+        self.config.write(text)
+        self.config.close()
+        self.server = webserver.Server(config=self.config.name)
+        self.profile = tempfile.mkdtemp(prefix="busride-profile-")
+        self.browser = Browser(profile=self.profile)
+
+    def tearDown(self):
+        super().tearDown()
+        os.unlink(self.config.name)
+
+    def frame(self):
+        return self.browser.send("Page.captureScreenshot", {"format": "png"})["data"]
+
+    def moving(self):
+        first = self.frame()
+        self.browser.pump(0.6)
+        return self.frame() != first
+
+    def shows(self, name):
+        return [r["fields"].get("event_name") for r in
+                self.server.reports("/rpc/mobile/advertise/event")
+                if r["fields"].get("type") == "show"].count(name)
+
+    def returns(self):
+        return [l for l in self.browser.console
+                if l.startswith("WebLoop: back from the tab opened")]
+
+    def test_the_next_popup_comes_and_the_menu_moves_again(self):
+        # The first start's consent by the scripted child; then a page of the child's own.
+        b = self.browser
+        b.open(self.server.page(**RIDE))
+        driver.play_until(b, lambda: "scene selection" in moments(b.console), 180,
+                          "the ride selection")
+        b.wait_for(lambda: (b.evaluate("window.busride.persisted") or 0) > 0, 20, "the copy")
+        b.close()
+        shown = self.shows("new_buses")
+        self.browser = Browser(profile=self.profile)
+        b = self.browser
+        b.open(self.server.page(lang="en", no_parental_gate=""))
+        b.wait_for(lambda: self.shows("summer_festival") == 2, 60, "the first event popup")
+        b.pump(0.8)  # grown in
+        tabs = len(b.tabs())
+        b.tap(512, 542)  # its button: the event's page in a new tab
+        b.wait_for(lambda: len(b.tabs()) == tabs + 1, 20, "the event's tab")
+        b.pump(1.0)
+        # The page's coming back into view, its focus or the next press in it is the return.
+        b.tap(980, 300)
+        b.wait_for(lambda: self.shows("new_buses") == shown + 1, 20, "the next event popup")
+        b.tap(980, 300)
+        b.pump(1.0)
+        self.assertEqual(len(self.returns()), 1, self.returns())
+        # The second event closed, the cross-promotion's store button opens the store's page
+        # and holds the menu until the child is back.
+        b.tap(852, 97)
+        b.wait_for(lambda: len(self.server.reports("/rpc/mobile/advertise/show")) >= 4, 20,
+                   "the cross-promotion")
+        b.pump(0.8)
+        self.assertTrue(self.moving())
+        b.tap(512, 542)
+        b.wait_for(lambda: len(b.tabs()) == tabs + 2, 20, "the store's tab")
+        b.pump(0.5)
+        self.assertFalse(self.moving(), "held while the store's page is over it")
+        b.tap(980, 300)
+        b.pump(0.5)
+        self.assertTrue(self.moving(), "the menu moves again")
+        self.assertEqual(len(self.returns()), 2, self.returns())
 
 
 class SettingsSurviveAReload(PageTest):
@@ -112,8 +267,8 @@ class SettingsSurviveAReload(PageTest):
                {"width": 800, "height": 480, "deviceScaleFactor": 1, "mobile": False})
         b.wait_for(lambda: b.evaluate("[canvas.width, canvas.height].join('x')") == "800x480",
                    20, "the canvas at the new window size")
-        # The page's button (bottom right) asks for fullscreen, as a tap on it would.
-        b.tap(800 - 28, 480 - 28)
+        # The page's button (top centre) asks for fullscreen, as a tap on it would.
+        b.tap(400, 28)
         b.wait_for(lambda: b.evaluate("document.fullscreenElement && document.fullscreenElement.id")
                    == "canvas", 20, "the canvas in fullscreen")
 

@@ -29,9 +29,11 @@ class Server:
     """One busride-server with the page; stop() and start() again keep its port, so a page
     that was loaded from it finds it again (or, stopped, does not)."""
 
-    def __init__(self, port=0):
+    def __init__(self, port=0, config=None):
+        """config: a JSON configuration file instead of the server's demo one."""
         self.work = tempfile.mkdtemp(prefix="busride-web-server-")
         self.port = port
+        self.config = config
         self.process = None
         self.start()
 
@@ -42,7 +44,8 @@ class Server:
             self.process = subprocess.Popen(
                 [SERVER, "--port", str(self.port), "--web", PAGE, "--assets", ASSETS,
                  "--pictures", os.path.join(ASSETS, "server"),
-                 "--db", os.path.join(self.work, "reports.db")],
+                 "--db", os.path.join(self.work, "reports.db")]
+                + (["--config", self.config] if self.config else []),
                 stdout=out, stderr=err, stdin=subprocess.DEVNULL,
                 preexec_fn=browser.die_with_parent)
         deadline = time.time() + 20

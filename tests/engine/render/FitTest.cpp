@@ -112,6 +112,15 @@ TEST(Fit, TheDesignAreaIsStretchedOrKeptInProportionAndCentred) {
         EXPECT_NEAR(sm.getScaleX(), sm.getScaleY(), 1e-5);
         // The scene still lays itself out in design points.
         EXPECT_EQ(sm.getWinSize(), Size(1024, 614));
+        // A driver's finger lands where the design point is drawn.
+        for (Vec2 p : {Vec2{0, 0}, Vec2{1024, 614}, Vec2{852, 517}, Vec2{13, 600}}) {
+            const Vec2 pixel = sm.convertDesignToFrame(p);
+            EXPECT_NEAR(pixel.x, v.minX() + p.x * v.size.width / 1024, 0.01f);
+            EXPECT_NEAR(pixel.y, v.maxY() - p.y * v.size.height / 614, 0.01f);
+            const Vec2 back = sm.convertFrameToDesign(pixel);
+            EXPECT_NEAR(back.x, p.x, 0.01f);
+            EXPECT_NEAR(back.y, p.y, 0.01f);
+        }
     }
     SceneManager::resetShared();
 }
