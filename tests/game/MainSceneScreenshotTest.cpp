@@ -5,6 +5,7 @@
 
 #include "AdAppPopup.h"
 #include "CommonPopup.h"
+#include "GateTaps.h"
 #include "GrownUpsPopup.h"
 #include "MainSceneTest.h"
 #include "OptionPopup.h"
@@ -112,6 +113,20 @@ TEST_F(MainMenuScreens, GrownUpsSettingsInBothLanguages) {
         harness.step();
     }
     ParentalGate::setSwitchedOff(false);
+}
+
+TEST_F(MainMenuScreens, TheShutGatesPadlockOnTheLinkTapped) {
+    MainScene* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    eng::Node* video = menu->getHeaderMenu()->getChildByTag(MainScene::kYoutubeTag);
+    ASSERT_TRUE(harness.tapNode(video));
+    ASSERT_TRUE(tapGate(harness, wrongChoiceTag(*ParentalGate::current())));
+    ASSERT_TRUE(harness.tapNode(video));
+    harness.advance(0.4);  // popped in
+    eng::Node* lock = harness.runningScene()->getChildByName(ParentalGate::kPadlockName);
+    ASSERT_NE(lock, nullptr);
+    shoot("gate-padlock");
+    EXPECT_TRUE(drawnAt(lock, lock->getPosition()));
 }
 
 TEST_F(MainMenuScreens, ServiceNoticesInBothLanguages) {
