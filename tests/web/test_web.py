@@ -234,8 +234,8 @@ class BackFromATabOpened(PageTest):
         b.wait_for(lambda: len(b.tabs()) == tabs + 2, 20, "the store's tab")
         b.send("Page.bringToFront")
         b.wait_for(lambda: len(self.returns()) == 2, 20, "the return from the store")
-        b.pump(0.5)
-        self.assertTrue(self.moving(), "the menu moves again")
+        # The page's frames may take a moment to come back in front; a held menu never moves.
+        b.wait_for(self.moving, 15, "the menu moving again")
 
 
 class SettingsSurviveAReload(PageTest):
