@@ -186,9 +186,13 @@ class BackFromATabOpened(PageTest):
         return self.browser.send("Page.captureScreenshot", {"format": "png"})["data"]
 
     def moving(self):
+        """Whether the menu's pictures change within 3 s (its bus has still moments)."""
         first = self.frame()
-        self.browser.pump(0.6)
-        return self.frame() != first
+        for _ in range(6):
+            self.browser.pump(0.5)
+            if self.frame() != first:
+                return True
+        return False
 
     def shows(self, name):
         fields = [{f["key"]: f["value"] for f in r["fields"]}
@@ -234,8 +238,7 @@ class BackFromATabOpened(PageTest):
         b.wait_for(lambda: len(b.tabs()) == tabs + 2, 20, "the store's tab")
         b.send("Page.bringToFront")
         b.wait_for(lambda: len(self.returns()) == 2, 20, "the return from the store")
-        # The page's frames may take a moment to come back in front; a held menu never moves.
-        b.wait_for(self.moving, 15, "the menu moving again")
+        self.assertTrue(self.moving(), "the menu moves again")
 
 
 class SettingsSurviveAReload(PageTest):
