@@ -533,9 +533,18 @@ class FreshTrees(unittest.TestCase):
     """From an empty folder with one worker and with two: the sheets' folder once did not exist
     when the first sheet was saved, and a failed job threw away every other job's work."""
 
-    def generate(self, out, workers):
+    def start(self, out, workers):
         env = dict(os.environ, ASSETGEN_WORKERS=str(workers))
-        return subprocess.run([os.path.join(HERE, "generate"), out], capture_output=True, text=True, env=env)
+        return subprocess.Popen([os.path.join(HERE, "generate"), out], stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True, env=env)
+
+    @staticmethod
+    def finish(process):
+        out, err = process.communicate()
+        return subprocess.CompletedProcess(process.args, process.returncode, out, err)
+
+    def generate(self, out, workers):
+        return self.finish(self.start(out, workers))
 
     def check_complete(self, out):
         with open(os.path.join(out, "manifest.txt"), encoding="utf-8") as f:
@@ -548,15 +557,17 @@ class FreshTrees(unittest.TestCase):
     def test_one_and_two_workers_make_the_same_tree_and_a_failed_job_costs_only_itself(self):
         with tempfile.TemporaryDirectory(prefix="assetgen-fresh-") as tmp:
             one, two = os.path.join(tmp, "one"), os.path.join(tmp, "two")
-            run = self.generate(one, 1)
-            self.assertEqual(run.returncode, 0, run.stderr)
-            self.assertIn(" on 1 workers", run.stdout)
-            manifest = self.check_complete(one)
             # a file where the card folder belongs makes every card job fail, and only those
             os.makedirs(two)
             with open(os.path.join(two, "card"), "w") as f:
                 f.write("in the way")
-            run = self.generate(two, 2)
+            # side by side: the two generations share nothing but the machine
+            first, second = self.start(one, 1), self.start(two, 2)
+            run, blocked = self.finish(first), self.finish(second)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertIn(" on 1 workers", run.stdout)
+            manifest = self.check_complete(one)
+            run = blocked
             self.assertEqual(run.returncode, 1)
             failed = re.findall(r"^assetgen: job (\S+) failed: ", run.stderr, re.M)
             self.assertTrue(failed)
