@@ -37,10 +37,12 @@ endif()
 function(busride_tests name dir label)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
-    return()
+    # A renamed or emptied folder must not drop its tests out of the suite unnoticed.
+    message(FATAL_ERROR "busride_tests(${name}): no test sources in ${dir}")
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARGN} eng_testing GTest::gtest GTest::gmock GTest::gtest_main
+    Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     BUSRIDE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BUSRIDE_BINARY_DIR="${CMAKE_BINARY_DIR}")
   busride_unoptimised_test_sources(${name})

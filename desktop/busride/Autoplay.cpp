@@ -22,12 +22,12 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
+#include "engine/scene/NodeGeometry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "engine/store/SettingsStore.h"
-#include "engine/testing/Harness.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ void Autoplay::tap(eng::Vec2 point) {
 
 bool Autoplay::tapNode(const eng::Node* node) {
     if (!isShown(node)) return false;
-    tap(eng::Harness::worldCentre(node));
+    tap(eng::worldCentre(node));
     return true;
 }
 
@@ -436,7 +436,7 @@ void Autoplay::playWithControls(GameBus* game) {
         stickBackAt_ = now_ + 2.0;
         moment("pulls the stick down", "", 0);
     } else if (choice == 1 && isShown(game->wheel)) {
-        const eng::Vec2 centre = eng::Harness::worldCentre(game->wheel);
+        const eng::Vec2 centre = eng::worldCentre(game->wheel);
         const float side = std::uniform_int_distribution<int>(0, 1)(random_) ? 1.0f : -1.0f;
         // Above the centre, sideways: the wheel turns with the finger around its hub.
         drag(centre + eng::Vec2(0, 80), centre + eng::Vec2(side * 40, 75), 8);

@@ -241,6 +241,10 @@ Affine SceneManager::rootTransform() const {
     return Affine{sx, 0, 0, -sy, v.origin.x, v.origin.y + v.size.height};
 }
 
+void SceneManager::setCover(RefPtr<Node> cover) {
+    cover_ = std::move(cover);
+}
+
 void SceneManager::render() {
     if (!renderer_) return;
     renderer_->beginFrame(clearColor_);

@@ -136,7 +136,7 @@ class SceneManager {
     // A node drawn over everything in frame pixels (origin bottom left, y up), such as a
     // notice about the window's shape. While it is set and visible, queued touches and keys
     // go nowhere.
-    void setCover(RefPtr<Node> cover) { cover_ = std::move(cover); }
+    void setCover(RefPtr<Node> cover);
     Node* getCover() const { return cover_.get(); }
     // Called at the start of a step (before input) whenever the frame size differs from the
     // one the last step saw, and at the first step.

@@ -6,6 +6,7 @@
 #include "engine/media/AnimationCache.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
+#include "engine/scene/NodeGeometry.h"
 #include "engine/skeleton/SkeletonDataCache.h"
 #include "engine/time/MainThreadQueue.h"
 
@@ -135,15 +136,11 @@ bool Harness::isVisibleOnScreen(const Node* node) {
 }
 
 Rect Harness::worldBoundingBox(const Node* node) {
-    // Through getBoundingBox, which nodes without a content size (skeletons) answer themselves.
-    const Rect inParent = node->getBoundingBox();
-    const Node* parent = node->getParent();
-    return parent ? parent->getNodeToWorldTransform().applyRect(inParent) : inParent;
+    return eng::worldBoundingBox(node);
 }
 
 Vec2 Harness::worldCentre(const Node* node) {
-    const Rect r = worldBoundingBox(node);
-    return {r.midX(), r.midY()};
+    return eng::worldCentre(node);
 }
 
 }  // namespace eng
