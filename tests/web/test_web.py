@@ -90,6 +90,17 @@ class RideInTheBrowser(PageTest):
               return [name, btoa(text)];
             }))""")
         compare_with_desktop(self, shots)
+        # The ride's cards were kept with the settings in the page's IndexedDB: the page
+        # started again in a new browser shows them in the card album.
+        b.wait_for(lambda: (b.evaluate("window.busride.persisted") or 0) > 0, 20, "the copy")
+        b.pump(1.0)
+        b.close()
+        self.browser = Browser(profile=self.profile)
+        b = self.browser
+        b.open(self.server.page(autoplay="", touch_driver="page", album="", rides=0, lang="en",
+                                fast=""))
+        driver.play_until(b, lambda: ended(b), 120, "the album")
+        self.assertIn("album shows 8 of 12 cards, newest 2-", " | ".join(moments(b.console)))
 
 
 class TouchRideOnAPhone(PageTest):
