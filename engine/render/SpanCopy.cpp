@@ -294,6 +294,16 @@ long copyRect(const UprightRect& r, const PixelBuffer& texture, const PixelBuffe
     if (!texture.pixels || !target.pixels || r.u0 < 0 || r.v0 < 0 || r.u1 > texture.width ||
         r.v1 > texture.height)
         return 0;
+    // One texel (plain colour): tinted once here rather than at every pixel.
+    if (texture.width == 1 && texture.height == 1 && !(color == Color4B(255, 255, 255, 255))) {
+        std::uint32_t t;
+        std::memcpy(&t, texture.pixels, 4);
+        std::uint32_t tinted = scaled(t >> 24, color.a) << 24 |
+                               scaled((t >> 16) & 255, color.r) << 16 |
+                               scaled((t >> 8) & 255, color.g) << 8 | scaled(t & 255, color.b);
+        const PixelBuffer one{reinterpret_cast<std::uint8_t*>(&tinted), 1, 1, 4, true};
+        return copyRect(r, one, target, {255, 255, 255, 255}, blend, tiles);
+    }
     // Opaque texels the copy leaves as they are; an opaque copy has no empty tiles to skip.
     const bool plain = blend != SpanBlend::Additive && color == Color4B(255, 255, 255, 255);
     if (blend == SpanBlend::Opaque) tiles = nullptr;
