@@ -26,7 +26,7 @@ constexpr eng::Color4B kPrivacyTextColor{73, 42, 21, 255};
 constexpr float kTermsRowY = 165;  // rows and their parts sit this far below the panel top
 constexpr float kPrivacyRowY = 253;
 
-std::string picture(const char* name) {
+std::string consentPicture(const char* name) {
     return std::string(kPrivacyFolder) + name;
 }
 
@@ -63,9 +63,9 @@ void PrivacyPopupScene::setUi() {
     const eng::Size win = eng::SceneManager::shared().getWinSize();
     const eng::Vec2 centre(win.width / 2, win.height / 2);
 
-    addChild(placed(picture("background.jpg"), centre), 0);
+    addChild(placed(consentPicture("background.jpg"), centre), 0);
 
-    auto panelPicture = placed(picture(korean ? "popup.png" : "popup_en.png"), centre);
+    auto panelPicture = placed(consentPicture(korean ? "popup.png" : "popup_en.png"), centre);
     addChild(panelPicture, 1, kPanelTag);
     eng::Node* box = panelPicture.get();
     const float w = box->getContentSize().width;
@@ -78,9 +78,9 @@ void PrivacyPopupScene::setUi() {
     box->addChild(title, 3);
 
     const char* highlight = korean ? "form_select.png" : "form_select_en.png";
-    box->addChild(placed(picture(highlight), {w / 2, h - kTermsRowY}, false), 0,
+    box->addChild(placed(consentPicture(highlight), {w / 2, h - kTermsRowY}, false), 0,
                   kTermsHighlightTag);
-    box->addChild(placed(picture(highlight), {w / 2, h - kPrivacyRowY}, false), 0,
+    box->addChild(placed(consentPicture(highlight), {w / 2, h - kPrivacyRowY}, false), 0,
                   kPrivacyHighlightTag);
 
     const struct {
@@ -101,16 +101,16 @@ void PrivacyPopupScene::setUi() {
     }
 
     const char* frame = korean ? "form.png" : "form_en.png";
-    box->addChild(placed(picture(frame), {w / 2, h - kTermsRowY}), 0);
-    box->addChild(placed(picture(frame), {w / 2, h - kPrivacyRowY}), 0);
+    box->addChild(placed(consentPicture(frame), {w / 2, h - kTermsRowY}), 0);
+    box->addChild(placed(consentPicture(frame), {w / 2, h - kPrivacyRowY}), 0);
 
     const struct {
         float y;
         int tickTag;
     } ticks[] = {{kTermsRowY, kTermsTickTag}, {kPrivacyRowY, kPrivacyTickTag}};
     for (const auto& tick : ticks) {
-        box->addChild(placed(picture("check.png"), {98, h - tick.y}), 3);
-        box->addChild(placed(picture("check_select.png"), {98, h - tick.y}, false), 3,
+        box->addChild(placed(consentPicture("check.png"), {98, h - tick.y}), 3);
+        box->addChild(placed(consentPicture("check_select.png"), {98, h - tick.y}, false), 3,
                       tick.tickTag);
     }
 }
@@ -156,8 +156,8 @@ void PrivacyPopupScene::setMenu() {
     }
 
     auto accept =
-        eng::MenuItemSprite::create(eng::Sprite::create(picture("button_off.png")),
-                                    eng::Sprite::create(picture("button_on.png")), handler);
+        eng::MenuItemSprite::create(eng::Sprite::create(consentPicture("button_off.png")),
+                                    eng::Sprite::create(consentPicture("button_on.png")), handler);
     accept->setAnchorPoint({0.5f, 0.5f});
     accept->setPosition(w / 2, h - 351);
     accept->setTag(kAcceptTag);
@@ -206,9 +206,10 @@ void PrivacyPopupScene::clickTermBox(int tag) {
     if (!accept) return;
     const bool both = isCheckEnable();
     accept->setEnabled(both);
-    accept->setNormalImage(eng::Sprite::create(picture(both ? "button_on.png" : "button_off.png")));
+    accept->setNormalImage(
+        eng::Sprite::create(consentPicture(both ? "button_on.png" : "button_off.png")));
     accept->setSelectedImage(
-        eng::Sprite::create(picture(both ? "button_off.png" : "button_on.png")));
+        eng::Sprite::create(consentPicture(both ? "button_off.png" : "button_on.png")));
 }
 
 bool PrivacyPopupScene::isCheckEnable() {
