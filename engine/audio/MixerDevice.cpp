@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -60,12 +61,28 @@ bool MixerDevice::openWith(const char* driver) {
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
     bytesPerSecond_ = double(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    if (format == AUDIO_S16SYS && channels > 0) {
+        PeakLimiter::Options options;
+        options.rate = frequency;
+        options.channels = channels;
+        options.makeupGain = 1.0f / kMixHeadroom;
+        limiter_ = std::make_unique<PeakLimiter>(options);
+        channels_ = channels;
+        Mix_SetPostMix(&MixerDevice::limit, this);
+    }
     open_ = true;
     return true;
 }
 
+void MixerDevice::limit(void* device, unsigned char* stream, int bytes) {
+    auto* self = static_cast<MixerDevice*>(device);
+    const auto frames = std::size_t(bytes) / (sizeof(std::int16_t) * std::size_t(self->channels_));
+    self->limiter_->process(reinterpret_cast<std::int16_t*>(stream), frames);
+}
+
 MixerDevice::~MixerDevice() {
     if (!open_) return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

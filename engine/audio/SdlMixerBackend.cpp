@@ -21,7 +21,8 @@ namespace {
 constexpr int kMaxChannels = 256;
 
 int mixVolume(float volume) {
-    return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    return int(
+        std::lround(std::clamp(volume, 0.0f, 1.0f) * MixerDevice::kMixHeadroom * MIX_MAX_VOLUME));
 }
 
 // The first bytes of a WAV, Ogg or MP3 file: worth decoding in the background. Anything else

@@ -25,12 +25,14 @@ class SoundFixtures {
     const std::string& dir() const { return dir_; }
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-    // A 16-bit mono PCM WAV of a 440 Hz sine; returns its full path.
-    std::string writeSine(const std::string& name, double seconds, int rate = 44100) const {
+    // A 16-bit mono PCM WAV of a sine (440 Hz at a quarter of full scale unless told
+    // otherwise); returns its full path.
+    std::string writeSine(const std::string& name, double seconds, int rate = 44100,
+                          double frequency = 440, int amplitude = 8000) const {
         auto frames = std::uint32_t(std::lround(seconds * rate));
         std::vector<std::int16_t> samples(frames);
         for (std::uint32_t i = 0; i < frames; ++i)
-            samples[i] = std::int16_t(8000 * std::sin(2 * M_PI * 440 * i / rate));
+            samples[i] = std::int16_t(amplitude * std::sin(2 * M_PI * frequency * i / rate));
         std::uint32_t dataBytes = frames * 2;
         std::ofstream out(path(name), std::ios::binary);
         auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
