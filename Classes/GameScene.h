@@ -133,6 +133,8 @@ class GameScene : public eng::Layer, public ToastBoxDelegate {
     bool isKorean() const;
     // "sound/kr/" or "sound/en/".
     std::string narrationFolder() const;
+    // The leaving question read aloud, in the player's language.
+    std::string questionVoice() const;
     std::string text(const std::string& key) const;
 
   private:

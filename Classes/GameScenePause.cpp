@@ -17,6 +17,10 @@
 
 namespace {
 
+// "no" stays in the ride and is the inviting answer; "yes" goes home.
+constexpr const char* kStayPicture = "image/toast/answer_play.png";
+constexpr const char* kLeavePicture = "image/toast/answer_home.png";
+
 GameScene::SceneFactory& leaveSceneFactory() {
     static GameScene::SceneFactory factory;
     return factory;
@@ -33,6 +37,10 @@ void GameScene::setLeaveSceneFactory(SceneFactory factory) {
     leaveSceneFactory() = std::move(factory);
 }
 
+std::string GameScene::questionVoice() const {
+    return narrationFolder() + "narr_ask_exit.mp3";
+}
+
 void GameScene::menuStopCallback(eng::Ref*) {
     if (isPaused) return;
     if (SoundKinds::effects()) audio().play2d("sound/ui_base_1.mp3", false, 1.0f);
@@ -44,8 +52,12 @@ void GameScene::menuStopCallback(eng::Ref*) {
                                        audio().pauseAll();
                                        pausedTargets_ = getScheduler().pauseAllTargets();
                                        audio().pauseAll();
+                                       // After the pause, which would hold it too.
+                                       if (auto* question = getChildByTag<ToastBox>(kPauseBoxTag))
+                                           question->speak(questionVoice());
                                    }),
                                    text("ask_exit"), text("no"), text("yes"), true);
+    box->setAnswerPictures(kStayPicture, kLeavePicture, 0);
     box->delegate = this;
     box->setTag(kPauseBoxTag);
     addChild(box, 500);
@@ -68,6 +80,8 @@ void GameScene::menuConfirmExitCallback(eng::Ref*) {
     isExitAsked = true;
     if (SoundKinds::effects()) audio().play2d("sound/ui_base_2.mp3", false, 1.0f);
     auto box = eng::make<ToastBox>(text("ask_exit"), text("no"), text("yes"), true);
+    box->setAnswerPictures(kStayPicture, kLeavePicture, 0);
+    box->speak(questionVoice());
     box->delegate = this;
     addChild(box, 100);
 }

@@ -479,6 +479,7 @@ void MainScene::changeLanguage() {
             if (index == 1) language_call(nullptr);
         },
         text("lang_change"), text("no"), text("yes"), true);
+    box->setAnswerPictures("image/toast/answer_no.png", "image/toast/answer_yes.png", 1);
     box->setTag(kQuestionTag);
     addChild(box, 190);
 }
@@ -541,6 +542,9 @@ void MainScene::make_finish_popup() {
             if (index == 1) quitApp();
         },
         text("finish"), text("no"), text("yes"), true);
+    // Staying ("no") is the inviting answer; "yes" goes home.
+    box->setAnswerPictures("image/toast/answer_play.png", "image/toast/answer_home.png", 0);
+    box->speak(koreanOn() ? "sound/kr/narr_finish.mp3" : "sound/en/narr_finish.mp3");
     box->setTag(kFinishTag);
     box->setName("toast");
     addChild(box, 100);

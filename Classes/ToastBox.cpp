@@ -57,6 +57,13 @@ ToastBox::~ToastBox() {
     // Closed from outside (or its scene replaced): the record must not dangle.
     if (Util::s_player && Util::s_player->openToastBox == this)
         Util::s_player->openToastBox = nullptr;
+    if (voice_ > 0) eng::AudioEngine::shared().stop(voice_);
+}
+
+void ToastBox::speak(const std::string& file) {
+    if (!Util::getInstance()->soundEnabled) return;
+    if (voice_ > 0) eng::AudioEngine::shared().stop(voice_);
+    voice_ = eng::AudioEngine::shared().play2d(file, false, 1.0f);
 }
 
 void ToastBox::setContents(const std::string& message, const std::string& firstButton,
@@ -144,6 +151,28 @@ void ToastBox::setContents(const std::string& message, const std::string& firstB
         second->setPosition(panelSize.width / 2 + (second->getContentSize().width / 2 + 50), 50);
     } else {
         first->setPosition(panelSize.width / 2, 50);
+    }
+}
+
+void ToastBox::setAnswerPictures(const std::string& first, const std::string& second,
+                                 int inviting) {
+    if (!buttons_) return;
+    for (int index : {0, 1}) {
+        auto* button = dynamic_cast<eng::ImageMenuItem*>(buttons_->getChildByTag(index));
+        if (!button) continue;
+        const std::string& file = index == 0 ? first : second;
+        for (eng::Node* picture : {button->getNormalImage(), button->getSelectedImage()}) {
+            if (!picture) continue;
+            picture->setColor(index == inviting ? kAgreeTint : kDeclineTint);
+            if (file.empty()) continue;
+            auto badge = eng::Sprite::create(file);
+            if (!badge) continue;
+            const eng::Size size = picture->getContentSize();
+            // Over the button's rounded end, its centre on the edge: clear of the words.
+            badge->setPosition(index == 0 ? 0.0f : size.width, size.height / 2 + 3);
+            badge->setName(file);
+            picture->addChild(badge, 1);
+        }
     }
 }
 

@@ -39,6 +39,16 @@ class ToastBox : public eng::Layer {
     // The handler of both buttons; `item` is the pressed button item.
     void menuButtonCallback(eng::Ref* item);
 
+    // A picture a child reads at the outer end of each button (first on the left end, second
+    // on the right), and which answer is the inviting one: it wears the green, the other the
+    // rose. Pictures are file names (each badge is named after its file); an empty one leaves
+    // its button without.
+    void setAnswerPictures(const std::string& first, const std::string& second, int inviting);
+
+    // Reads the question aloud once (when the sound switch is on); the voice stops when the
+    // box goes, however it goes.
+    void speak(const std::string& file);
+
     eng::NineSliceSprite* getPanel() const { return panel_; }
     eng::Menu* getButtonMenu() const { return buttons_; }
 
@@ -49,6 +59,7 @@ class ToastBox : public eng::Layer {
     ButtonCallback buttonCallback_;
     ShownCallback shownCallback_;
     bool animated_ = false;
+    int voice_ = 0;
     eng::NineSliceSprite* panel_ = nullptr;  // owned by the scene graph
     eng::Menu* buttons_ = nullptr;
 };

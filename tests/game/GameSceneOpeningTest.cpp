@@ -80,7 +80,7 @@ TEST_F(GameSceneOpeningTest, EnglishRideReadsTheEnglishCaptionFileAndPictures) {
     const std::string json = eng::Files::shared().getStringFromFile("game0_0_en/strings_en.json");
     ASSERT_NE(game->opText, "");
     EXPECT_NE(json.find(game->opText), std::string::npos);
-    EXPECT_EQ(game->stringTable["yes"], "○ Yes");
+    EXPECT_EQ(game->stringTable["yes"], "Yes");
     EXPECT_TRUE(shows(game->openingPicture(), "game0_0_en/background/op/op_2_0_2.png"));
 }
 

@@ -82,7 +82,47 @@ TEST_F(GameScenePauseTest, PauseQuestionAsksTheStringTableTexts) {
             dynamic_cast<eng::Label*>(item->getNormalImage()->getChildren().front().get());
         texts.push_back(label->getString());
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"버스 놀이를 그만할까요?", "× 아니요", "○ 네"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"버스 놀이를 그만할까요?", "아니요", "네"}));
+}
+
+// Staying is the inviting answer: green with a play picture; leaving is rose with a home
+// picture. Both questions (the pause and the ending's exit) show them, on either picture of
+// the button, and read the question aloud once in the player's language.
+TEST_F(GameScenePauseTest, BothQuestionsInviteToStayWithPicturesAndReadThemselvesAloudOnce) {
+    const eng::Color3B green{120, 206, 100}, rose{250, 140, 130};
+    for (bool ending : {false, true}) {
+        SCOPED_TRACE(ending ? "exit question" : "pause question");
+        TestGame* game = ending ? atTheEnding() : playing();
+        if (ending)
+            game->menuConfirmExitCallback(nullptr);
+        else
+            game->menuStopCallback(nullptr);
+        harness.advance(0.4);
+        ASSERT_EQ(boxes(game).size(), 1u);
+        ToastBox* box = boxes(game).front();
+        for (int index : {0, 1}) {
+            auto* item = static_cast<eng::MenuItemSprite*>(button(box, index));
+            for (eng::Node* picture : {item->getNormalImage(), item->getSelectedImage()}) {
+                ASSERT_NE(picture, nullptr);
+                EXPECT_EQ(picture->getColor(), index == 0 ? green : rose) << index;
+                EXPECT_NE(picture->getChildByName(index == 0 ? "image/toast/answer_play.png"
+                                                             : "image/toast/answer_home.png"),
+                          nullptr)
+                    << index;
+            }
+        }
+        const std::string voice = "sound/kr/narr_ask_exit.mp3";
+        EXPECT_EQ(timesPlayed(voice), 1);
+        const auto heard = audible();
+        EXPECT_NE(std::find(heard.begin(), heard.end(), voice), heard.end())
+            << "not held by the pause";
+        ASSERT_TRUE(harness.tapNode(button(box, 0)));
+        harness.step();
+        const auto after = audible();
+        EXPECT_EQ(std::find(after.begin(), after.end(), voice), after.end()) << "answered";
+        harness.advance(3.0);
+        EXPECT_EQ(timesPlayed(voice), 1);
+    }
 }
 
 TEST_F(GameScenePauseTest, NoResumesEverySoundAndThePlayWhereTheyStood) {

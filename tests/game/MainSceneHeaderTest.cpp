@@ -246,7 +246,7 @@ TEST_F(MainMenuHeader, SwitchingTheLanguageTwiceRequestsTwiceAndReturnsToTheFirs
     EXPECT_EQ(settings().getIntegerForKey("is_korean", -1), 1);
     ASSERT_TRUE(stepUntil([this] { return initRequests() == 2; }));
     EXPECT_TRUE(contains(server.bodies(kInitPath)[1], "language=korean"));
-    EXPECT_EQ(menu->text("yes"), "○ 네");
+    EXPECT_EQ(menu->text("yes"), "네");
 
     switchLanguage(menu);
     EXPECT_EQ(settings().getIntegerForKey("is_korean", -1), 0);

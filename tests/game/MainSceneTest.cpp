@@ -9,6 +9,7 @@
 #include "SelectCharacterScene.h"
 #include "SettingsKeys.h"
 #include "ToastBox.h"
+#include "engine/scene/MenuItemSprite.h"
 #include "engine/skeleton/SkeletonNode.h"
 
 namespace game::test {
@@ -388,15 +389,26 @@ TEST_F(MainMenu, TheBackKeyClosesPopupsInOrderThenAsksWhetherToQuit) {
 }
 
 TEST_F(MainMenu, TheQuitQuestionEndsTheAppOnlyOnItsSecondButton) {
+    setKorean(false);
     MainScene* menu = openMenu();
     ASSERT_NE(menu, nullptr);
     harness.pressBack();
     harness.advance(0.5);
     auto* quit = menu->getChildByTag<ToastBox>(MainScene::kFinishTag);
     ASSERT_NE(quit, nullptr);
+    // Read aloud in the player's language; staying is the inviting, pictured answer.
+    const std::string voice = "sound/en/narr_finish.mp3";
+    EXPECT_EQ(timesPlayed(voice), 1);
+    auto* stay = static_cast<eng::MenuItemSprite*>(quit->getButtonMenu()->getChildByTag(0));
+    auto* leave = static_cast<eng::MenuItemSprite*>(quit->getButtonMenu()->getChildByTag(1));
+    EXPECT_EQ(stay->getNormalImage()->getColor(), (eng::Color3B{120, 206, 100}));
+    EXPECT_NE(stay->getNormalImage()->getChildByName("image/toast/answer_play.png"), nullptr);
+    EXPECT_NE(leave->getNormalImage()->getChildByName("image/toast/answer_home.png"), nullptr);
     ASSERT_TRUE(tapItem(quit->getButtonMenu(), 0));  // "no"
     EXPECT_EQ(menu->getChildByTag(MainScene::kFinishTag), nullptr);
     EXPECT_FALSE(isQuitRequested());
+    const auto heard = audible();
+    EXPECT_EQ(std::find(heard.begin(), heard.end(), voice), heard.end()) << "answered";
 
     settings().setIntegerForKey("written-before-quitting", 7);
     harness.pressBack();

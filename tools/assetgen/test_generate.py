@@ -36,6 +36,7 @@ def expected_paths():
          "font/BMJUA_ttf.ttf", "common/font/nubbly.ttf", "main/bus_main_back.jpg", "main/start_bar.png",
          "select/back.jpg", "select/home.png", "image/main/button_ad.png", "image/main/button_setup.png",
          "image/toast/background.png", "image/toast/button.png", "sound/title.mp3", "sound/title_en.mp3"]
+    p += ["image/toast/answer_%s.png" % g for g in ("play", "home", "yes", "no")]
     for atlas in ("img_icon", "img_box", "img_effect", "data_game"):
         p += [atlas + ".plist", atlas + ".png"]
     for base in ["main/bus_main", "select/select_b-1"] + ["select/select_a-%d" % i for i in range(1, 5)]:
@@ -67,7 +68,7 @@ def expected_paths():
     p += ["sound/%s/narr_sleep.mp3" % lang for lang in ("kr", "en")]
     for lang in ("kr", "en"):
         L = "sound/%s/" % lang
-        p.append(L + "narr_choice.mp3")
+        p += [L + "narr_choice.mp3", L + "narr_ask_exit.mp3", L + "narr_finish.mp3"]
         for v in ("mugo", "hoky", "bimo", "nelu"):
             p += [L + "narr_op_%s.mp3" % v, L + "narr_ed_%s.mp3" % v]
         for pat in ("narr_game1_mugo_%d", "snd_hoki_%d", "snd_bimo_%d", "narr_game1_nelu_%d"):

@@ -53,8 +53,9 @@ def _nine_slice(src, w, h):
     return out
 
 
-def question(img, root, message, no, yes):
-    """The question box over a screen: dimmed window, panel, message and the two answers."""
+def question(img, root, message, no, yes, pictures=("play", "home"), inviting=0):
+    """The question box over a screen: dimmed window, panel, message and the two answers, each
+    with its picture at the button's outer end, the inviting one green."""
     img.alpha_composite(Image.new("RGBA", img.size, (0, 0, 0, 100)))
     f = _font(root, LABEL_FONT, 25)
     x0, y0, x1, y1 = f.getbbox(message)
@@ -66,10 +67,15 @@ def question(img, root, message, no, yes):
     with Image.open(os.path.join(root, "image/toast/button.png")) as src:
         button = src.convert("RGBA")
     bw, bh = button.size
-    for k, (text, tint) in enumerate(((no, DECLINE), (yes, AGREE))):
+    for k, text in enumerate((no, yes)):
         x = pw / 2 + (-1 if k == 0 else 1) * (bw / 2 + 50)
-        panel.alpha_composite(_tinted(button, tint), (int(x - bw / 2), int(ph - 50 - bh / 2)))
+        panel.alpha_composite(_tinted(button, AGREE if k == inviting else DECLINE),
+                              (int(x - bw / 2), int(ph - 50 - bh / 2)))
         _label(panel, root, text, x, 50, 23)
+        with Image.open(os.path.join(root, "image/toast/answer_%s.png" % pictures[k])) as src:
+            badge = src.convert("RGBA")
+        bx = x - bw / 2 if k == 0 else x + bw / 2
+        panel.alpha_composite(badge, (int(bx - badge.width / 2), int(ph - 50 - 3 - badge.height / 2)))
     img.alpha_composite(panel, (int(W / 2 - pw / 2), int(H / 2 - ph / 2)))
     return img
 

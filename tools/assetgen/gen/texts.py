@@ -8,8 +8,9 @@ come in a Korean and an English variant speak; the sounds both languages share h
 """
 from .palette import BUSES
 
-# The answers lead with a shape, O for yes and X for no, as well as their colour on the box.
-ANSWERS = {"kr": {"no": "× 아니요", "yes": "○ 네"}, "en": {"no": "× No", "yes": "○ Yes"}}
+# The words of the answers; the box puts a picture beside each (play and home on the questions
+# about leaving, a tick and a cross on the others) and colours the inviting one green.
+ANSWERS = {"kr": {"no": "아니요", "yes": "네"}, "en": {"no": "No", "yes": "Yes"}}
 # The grown-ups' settings: the only screen of the menu with words about the game itself.
 GROWNUPS = {
     "kr": {"grownups_title": "보호자 설정", "grownups_music": "음악", "grownups_voices": "목소리",
@@ -61,6 +62,9 @@ def _voice_lines():
     out = {}
     for lang in ("kr", "en"):
         folder = "sound/%s/" % lang
+        # The questions about leaving are read aloud as their box opens.
+        out[folder + "narr_ask_exit"] = (lang, GAME[lang]["ask_exit"], NARRATOR)
+        out[folder + "narr_finish"] = (lang, THEME[lang]["finish"], NARRATOR)
         out[folder + "narr_choice"] = (lang, {"kr": "오늘은 어떤 버스를 탈까? 버스를 눌러 봐!",
                                             "en": "Which bus shall we ride today? Tap a bus!"}[lang], NARRATOR)
         for b in BUSES:

@@ -44,6 +44,37 @@ def toast_button(w=160, h=66):
     return button(w, h, (246, 246, 246))
 
 
+ANSWER_BADGES = {"play": (70, 170, 60), "home": (225, 105, 100), "yes": (70, 170, 60), "no": (225, 105, 100)}
+
+
+def answer_badge(glyph, d=60):
+    """The picture at the outer end of a question's button that a child reads without words:
+    play (stay and play on), home (leave), yes (a tick) and no (a cross)."""
+    fill = ANSWER_BADGES[glyph]
+    c = Canvas(d, d)
+    c.circle(d / 2, d / 2 + 2, d / 2 - 3, (0, 0, 0, 50), outline=None)
+    c.circle(d / 2, d / 2, d / 2 - 4, fill, outline=(255, 255, 255), width=4)
+    cx, cy, s = d / 2, d / 2, d / 2 - 4
+    white = (255, 255, 255)
+    if glyph == "play":
+        c.poly([(cx - s * 0.32, cy - s * 0.5), (cx + s * 0.52, cy), (cx - s * 0.32, cy + s * 0.5)], white,
+               outline=None)
+    elif glyph == "home":
+        c.poly([(cx, cy - s * 0.6), (cx + s * 0.62, cy - s * 0.02), (cx - s * 0.62, cy - s * 0.02)], white,
+               outline=None)
+        c.rect(cx - s * 0.42, cy - s * 0.1, cx + s * 0.42, cy + s * 0.52, white, r=s * 0.08, outline=None)
+        c.rect(cx - s * 0.13, cy + s * 0.14, cx + s * 0.13, cy + s * 0.52, fill, r=s * 0.05, outline=None)
+    elif glyph == "yes":
+        c.line([(cx - s * 0.45, cy + s * 0.02), (cx - s * 0.12, cy + s * 0.36), (cx + s * 0.48, cy - s * 0.36)],
+               white, s * 0.2)
+    elif glyph == "no":
+        for a in (45, 135):
+            r = math.radians(a)
+            c.line([(cx - math.cos(r) * s * 0.42, cy - math.sin(r) * s * 0.42),
+                    (cx + math.cos(r) * s * 0.42, cy + math.sin(r) * s * 0.42)], white, s * 0.2)
+    return c.result()
+
+
 def round_button(d, fill, glyph, pressed=False):
     """A round button with a drawn glyph: close, home, gear, play."""
     c = Canvas(d, d)
