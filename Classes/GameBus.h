@@ -28,6 +28,7 @@ class GameBus : public GameScene {
     static constexpr int kTagTouchable = 1;
     static constexpr int kTagBusy = -1;
     static constexpr int kTagIdle = 0;
+    static constexpr const char* kCallGlowName = "call_glow";
     // Node and action tags.
     static constexpr int kOutsideTag = 500;  // the outside picture in roadLayer
     static constexpr int kSpawnerActionTag = 900;
@@ -222,6 +223,10 @@ class GameBus : public GameScene {
     void releaseGrab();
     bool onRoadTouchBegan(eng::Vec2 p);
     bool onCabinTouchBegan(eng::Vec2 p);
+    // The calling passenger's halo (a child named kCallGlowName while the call lasts).
+    void showCallGlow(eng::SkeletonNode* passenger, bool on);
+    // True when a passenger who is not calling was under the finger (and wiggled).
+    bool wiggleIdlePassenger(eng::Vec2 p);
     void addSparkle(eng::Node* on, eng::Size size, float scale, eng::Node* parent, int z);
     // An effect (playSound) or a voice (playVoice), each only while its kind may sound;
     // the id, or AudioEngine::kInvalidId.

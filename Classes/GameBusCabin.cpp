@@ -113,6 +113,7 @@ void GameBus::characterAnimation() {
     resetSkeleton(p);
     p->setAnimation(2, snowCast() ? "4" : "2", true);
     p->setTag(kTagTouchable);
+    showCallGlow(p, true);
     const int n = std::atoi(p->getName().c_str());
     p->setCompletionListener([this, p, n](int track) {
         if (track != 2 || isPaused) return;
@@ -132,4 +133,23 @@ int GameBus::playCallerVoice(int number) {
         guestSet() ? eng::format("sound/eff_common_game2_%d.mp3", number)
                    : eng::format("%ssound/snd_2_%d.mp3", resourceFolder.c_str(), number);
     return playVoice(path);
+}
+
+void GameBus::showCallGlow(SkeletonNode* passenger, bool on) {
+    if (!passenger) return;
+    if (!on) {
+        passenger->removeChildByName(kCallGlowName, true);
+        return;
+    }
+    if (passenger->getChildByName(kCallGlowName)) return;
+    // Behind the caller (a negative z draws before the skeleton), around the head and
+    // shoulders, breathing slowly: the one who calls stands out in any light.
+    auto glow = Sprite::create("image/hint/glow.png");
+    if (!glow) return;
+    glow->setName(kCallGlowName);
+    glow->setPosition(0, 45);
+    passenger->addChild(glow, -1);
+    glow->runAction(
+        RepeatForever::create(Sequence::create({EaseInOut::create(ScaleTo::create(0.8f, 1.08f)),
+                                                EaseInOut::create(ScaleTo::create(0.8f, 0.94f))})));
 }

@@ -23,7 +23,7 @@ bool GameBus::onTouchBegan(Touch* touch, Event* event) {
     if (touch->getId() != 0 || !touchReady || isPaused) return false;
     const Vec2 p = touch->getLocation();
     if (stage == 0) onRoadTouchBegan(p);
-    if (stage == 1) onCabinTouchBegan(p);
+    if (stage == 1 && !onCabinTouchBegan(p)) wiggleIdlePassenger(p);
     return true;
 }
 
@@ -93,12 +93,28 @@ bool GameBus::onCabinTouchBegan(Vec2 p) {
         passenger->setTag(kTagBusy);
         passenger->setScale(1.0f);
         passenger->stopAllActions();
+        passenger->setRotation(0);
+        showCallGlow(passenger.get(), false);
         passenger->runAction(Sequence::create({JumpBy::create(0.5f, {0, 0}, 30, 1),
                                                JumpBy::create(0.3f, {0, 0}, 10, 1),
                                                JumpBy::create(0.2f, {0, 0}, 5, 1)}));
         ++boardedCount;
         addSparkle(passenger.get(), {100, 100}, 1.0f, cabinLayer.get(), 10);
         runAction(after(1.0f, [this] { callBackWithNo(kStepCabinCard); }));
+        return true;
+    }
+    return false;
+}
+
+bool GameBus::wiggleIdlePassenger(Vec2 p) {
+    for (const auto& passenger : passengers) {
+        if (passenger->getTag() == kTagTouchable || !hits(passenger.get(), p)) continue;
+        // A friendly shrug for a tap on someone who is not calling (or no longer): no sound,
+        // no change to the ride. Not over a hop or a wiggle already under way.
+        if (passenger->getNumberOfRunningActions() > 0 || !passenger->isVisible()) return true;
+        passenger->runAction(
+            Sequence::create({RotateTo::create(0.12f, -6), RotateTo::create(0.2f, 6),
+                              RotateTo::create(0.16f, -3), RotateTo::create(0.12f, 0)}));
         return true;
     }
     return false;

@@ -120,6 +120,7 @@ void GameBus::callBackWithNo(int step) {
                 narrationId = -1;
             }
             p->setTag(kTagIdle);
+            showCallGlow(p, false);
             resetSkeleton(p);
             p->setAnimation(0, idleAnimation(), true);
             p->runAction(after(3.0f, [this] { characterAnimation(); }));

@@ -243,6 +243,26 @@ eng::MenuItem* GameScene::endingRestartItem() const {
 void GameScene::menuEnableCallback(eng::Node* picture) {
     isBackKeyLocked = false;
     if (auto* item = dynamic_cast<eng::MenuItem*>(picture)) item->setEnabled(true);
+    eng::Node* menu = picture ? picture->getParent() : nullptr;
+    if (eng::Node* opening = menu ? menu->getParent() : nullptr) showTapHint(opening);
+}
+
+void GameScene::showTapHint(eng::Node* opening) {
+    // A hand that slowly taps beside the bus once the picture answers a tap: silent and
+    // calm, so it invites without hurrying.
+    auto hand = eng::Sprite::create("image/hint/hand.png");
+    if (!hand) return;
+    hand->setName(kTapHintName);
+    hand->setAnchorPoint({0.36f, 0.94f});  // the fingertip
+    hand->setPosition(540, visibleSize.height - 330);
+    hand->setRotation(-28);
+    hand->setOpacity(0);
+    opening->addChild(hand, 2);
+    auto tap = eng::Sequence::create({eng::EaseInOut::create(eng::MoveBy::create(0.7f, {-7, 9})),
+                                      eng::EaseInOut::create(eng::MoveBy::create(0.7f, {7, -9})),
+                                      eng::DelayTime::create(0.8f)});
+    hand->runAction(eng::FadeIn::create(0.8f));
+    hand->runAction(eng::RepeatForever::create(tap));
 }
 
 void GameScene::menuStartCallback(eng::Ref* sender) {
@@ -253,6 +273,7 @@ void GameScene::menuStartCallback(eng::Ref* sender) {
     eng::Node* opening = menu ? menu->getParent() : nullptr;
     if (opening) {
         if (eng::Node* caption = opening->getChildByTag(0)) caption->setVisible(false);
+        if (eng::Node* hint = opening->getChildByName(kTapHintName)) hint->setVisible(false);
         auto starter = eng::ColorLayer::create({0, 0, 0, 255});
         starter->setOpacity(0);
         opening->addChild(starter);

@@ -34,6 +34,8 @@ class GameScene : public eng::Layer, public ToastBoxDelegate {
     static constexpr int kMaxCardSlots = 10;
     static constexpr int kReplayLayerTag = -128;
     static constexpr int kPauseBoxTag = 9180;
+    // The opening's tap hint, a child of the opening layer once the picture is tappable.
+    static constexpr const char* kTapHintName = "tap_hint";
     static constexpr int kCardTagBase = 10;  // collected card i has tag kCardTagBase + i
 
     // One row of the card scale table, chosen by cardScaleIndex.
@@ -135,6 +137,7 @@ class GameScene : public eng::Layer, public ToastBoxDelegate {
     std::string narrationFolder() const;
     // The leaving question read aloud, in the player's language.
     std::string questionVoice() const;
+    void showTapHint(eng::Node* opening);
     std::string text(const std::string& key) const;
 
   private:

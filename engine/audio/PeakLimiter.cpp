@@ -8,9 +8,9 @@ namespace eng {
 
 namespace {
 
-constexpr int kTaps = 8;     // history frames the interpolation reads
-constexpr int kCentre = 3;   // the frame the detector measures: history[3], then toward [4]
-constexpr int kPhases = 3;   // 1/4, 1/2 and 3/4 of the way to the next frame
+constexpr int kTaps = 8;    // history frames the interpolation reads
+constexpr int kCentre = 3;  // the frame the detector measures: history[3], then toward [4]
+constexpr int kPhases = 3;  // 1/4, 1/2 and 3/4 of the way to the next frame
 
 // Windowed-sinc weights for the points between history[3] and history[4].
 std::array<std::array<float, kTaps>, kPhases> interpolationWeights() {
@@ -35,7 +35,8 @@ std::array<std::array<float, kTaps>, kPhases> interpolationWeights() {
 PeakLimiter::PeakLimiter(const Options& options)
     : options_(options),
       ceiling_(float(std::pow(10.0, options.ceilingDb / 20.0))),
-      releaseStep_(float(std::exp(-1.0 / (std::max(1e-3f, options.releaseSeconds) * options.rate)))),
+      releaseStep_(
+          float(std::exp(-1.0 / (std::max(1e-3f, options.releaseSeconds) * options.rate)))),
       lookAhead_(std::max(1, int(std::lround(options.lookAheadSeconds * options.rate)))),
       latency_(lookAhead_ - 1 + (kTaps - 1 - kCentre)),
       history_(std::size_t(kTaps * options.channels), 0.0f),
@@ -98,8 +99,7 @@ void PeakLimiter::step(float* frame) {
 }
 
 void PeakLimiter::process(float* interleaved, std::size_t frames) {
-    for (std::size_t i = 0; i < frames; ++i)
-        step(interleaved + i * std::size_t(options_.channels));
+    for (std::size_t i = 0; i < frames; ++i) step(interleaved + i * std::size_t(options_.channels));
 }
 
 void PeakLimiter::process(std::int16_t* interleaved, std::size_t frames) {
@@ -111,7 +111,8 @@ void PeakLimiter::process(std::int16_t* interleaved, std::size_t frames) {
         for (std::size_t c = 0; c < channels; ++c) frame[c] = samples[c] / 32768.0f;
         step(frame.data());
         for (std::size_t c = 0; c < channels; ++c)
-            samples[c] = std::int16_t(std::clamp(std::lround(frame[c] * 32768.0f), -32768L, 32767L));
+            samples[c] =
+                std::int16_t(std::clamp(std::lround(frame[c] * 32768.0f), -32768L, 32767L));
     }
 }
 

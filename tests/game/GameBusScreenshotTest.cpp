@@ -145,5 +145,41 @@ TEST_F(GameBusScreenshots, CabinAndEnding) {
     EXPECT_GT(brightness(pixel(512, 307)), 30) << "the ending picture faded in";
 }
 
+// The caller's halo is seen in the bright day cabin and in the dark one: around the caller
+// the picture clearly changes colour with the halo against without.
+TEST_F(GameBusScreenshots, TheCallersHaloStandsOutByDayAndByNight) {
+    for (int time : {0, 1}) {
+        SCOPED_TRACE(time ? "night" : "day");
+        start(2, time, 0);
+        beginPlay();
+        driveToCabin();
+        harness.advance(2.5);
+        ASSERT_TRUE(runUntil([&] { return caller() != nullptr; }, 6));
+        harness.advance(0.5);
+        eng::SkeletonNode* calling = caller();
+        eng::Node* halo = calling->getChildByName(GameBus::kCallGlowName);
+        ASSERT_NE(halo, nullptr);
+        save(time ? "bus_cabin_calling_night" : "bus_cabin_calling_day");
+        const eng::Rect box = eng::Harness::worldBoundingBox(halo);
+        std::vector<eng::Color4B> lit;
+        auto sample = [&](auto&& visit) {
+            for (float y = box.minY() + 10; y < box.maxY() - 10; y += 6)
+                for (float x = box.minX() + 10; x < box.maxX() - 10; x += 6) visit(pixel(x, y));
+        };
+        sample([&](eng::Color4B c) { lit.push_back(c); });
+        halo->setVisible(false);
+        save(time ? "bus_cabin_calling_night_unlit" : "bus_cabin_calling_day_unlit");
+        halo->setVisible(true);
+        double difference = 0;
+        std::size_t i = 0;
+        sample([&](eng::Color4B c) {
+            const eng::Color4B l = lit[i++];
+            difference += std::abs(l.r - c.r) + std::abs(l.g - c.g) + std::abs(l.b - c.b);
+        });
+        ASSERT_GT(i, 100u);
+        EXPECT_GT(difference / double(i), 40.0) << "mean colour change around the caller";
+    }
+}
+
 }  // namespace
 }  // namespace game::test

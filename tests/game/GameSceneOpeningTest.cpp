@@ -72,6 +72,34 @@ TEST_F(GameSceneOpeningTest, KoreanRideReadsKoreanCaptionsPicturesAndTexts) {
     EXPECT_TRUE(shows(game->openingPicture(), "game0_0/background/op/op_1_1_1.png"));
 }
 
+// Once the picture answers a tap, a hand shows where to tap: it fades in and taps slowly
+// in place, makes no sound, and goes with the tap that starts the play.
+TEST_F(GameSceneOpeningTest, OnceTappableAHandShowsWhereToTapSilentlyAndCalmly) {
+    choose(0, 0, 0);
+    TestGame* game = runTestGame(harness);
+    harness.advance(2.9);
+    EXPECT_EQ(game->openingLayer()->getChildByName(GameScene::kTapHintName), nullptr)
+        << "not before the picture can be tapped";
+    const auto soundsBefore = played();
+    harness.advance(0.2);
+    auto* hand =
+        dynamic_cast<eng::Sprite*>(game->openingLayer()->getChildByName(GameScene::kTapHintName));
+    ASSERT_NE(hand, nullptr);
+    ASSERT_NE(hand->getTexture(), nullptr) << "its picture is in the tree";
+    const eng::Vec2 rest = hand->getPosition();
+    float farthest = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        harness.advance(1.0 / 60);
+        farthest = std::max(farthest, hand->getPosition().distance(rest));
+    }
+    EXPECT_EQ(hand->getOpacity(), 255);
+    EXPECT_GT(farthest, 5.0f) << "it moves";
+    EXPECT_LT(farthest, 15.0f) << "gently";
+    EXPECT_EQ(played(), soundsBefore) << "silently";
+    ASSERT_TRUE(harness.tapNode(game->openingPicture()));
+    EXPECT_FALSE(hand->isVisible() && hand->isRunning());
+}
+
 TEST_F(GameSceneOpeningTest, EnglishRideReadsTheEnglishCaptionFileAndPictures) {
     settings().setIntegerForKey("is_korean", 0);
     choose(2, 0, 2);

@@ -37,6 +37,7 @@ def expected_paths():
          "select/back.jpg", "select/home.png", "image/main/button_ad.png", "image/main/button_setup.png",
          "image/toast/background.png", "image/toast/button.png", "sound/title.mp3", "sound/title_en.mp3"]
     p += ["image/toast/answer_%s.png" % g for g in ("play", "home", "yes", "no")]
+    p += ["image/hint/hand.png", "image/hint/glow.png"]
     for atlas in ("img_icon", "img_box", "img_effect", "data_game"):
         p += [atlas + ".plist", atlas + ".png"]
     for base in ["main/bus_main", "select/select_b-1"] + ["select/select_a-%d" % i for i in range(1, 5)]:
@@ -484,7 +485,7 @@ class GeneratedTree(unittest.TestCase):
             texts += [e.text for e in ET.parse(self.path(rel)).getroot()[1::2]]
         for rel in ("game0_0/strings.json", "game0_0_en/strings_en.json"):
             texts += list(read_json(self.path(rel)).values())
-        self.assertIn("○ 네", texts)    # the answers' shapes are among them
+        self.assertIn("아니요", texts)    # the answers are among them
         for text in texts:
             for ch in set(text) - set(" "):
                 mask = np.asarray(f.getmask(ch))

@@ -59,8 +59,8 @@ void playFor(double seconds) {
 TEST_F(MixerDeviceTest, TheMixLeavesAtOrUnderMinusOneDbTruePeakAndALoneSoundAtItsLevel) {
     std::vector<std::string> loud;
     for (double frequency : {440.0, 554.0, 659.0, 880.0})
-        loud.push_back(files.writeSine("loud" + std::to_string(int(frequency)) + ".wav", 0.5,
-                                       44100, frequency, 26000));
+        loud.push_back(files.writeSine("loud" + std::to_string(int(frequency)) + ".wav", 0.5, 44100,
+                                       frequency, 26000));
     const std::string quiet = files.writeSine("quiet.wav", 0.4, 44100, 330, 8000);
     {
         SdlMixerBackend backend;

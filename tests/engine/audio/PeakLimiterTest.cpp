@@ -67,7 +67,8 @@ TEST(PeakLimiter, KeepsEveryKindOfPeakUnderMinusOneDbTruePeak) {
     const std::vector<Case> cases = {
         {"narration under a horn and a card sound",
          [](double t) { return narration(t) + burst(t, 0.2, 0.4) + burst(t * 1.5, 0.45, 0.75); }},
-        {"intersample sine", [](double t) { return std::sin(2 * M_PI * kRate / 4 * t + M_PI / 4); }},
+        {"intersample sine",
+         [](double t) { return std::sin(2 * M_PI * kRate / 4 * t + M_PI / 4); }},
         {"click", [](double t) { return std::abs(t - 0.3) < 0.5 / kRate ? 1.0 : 0.0; }},
         {"square over full scale",
          [](double t) { return std::fmod(t * 200, 1.0) < 0.5 ? 2.0 : -2.0; }},
@@ -87,7 +88,8 @@ TEST(PeakLimiter, KeepsEveryKindOfPeakUnderMinusOneDbTruePeak) {
 // never dipping again on the narration alone (no pumping).
 TEST(PeakLimiter, LeavesANarrationAloneAndRecoversSmoothlyAfterABurst) {
     const double burstFrom = 0.5, burstTo = 0.8;
-    Signal mixed = render([&](double t) { return 0.5 * (narration(t) + burst(t, burstFrom, burstTo)); }, 2.2);
+    Signal mixed =
+        render([&](double t) { return 0.5 * (narration(t) + burst(t, burstFrom, burstTo)); }, 2.2);
     const Signal input = mixed;
     PeakLimiter limiter = monoLimiter(2.0f);
     const int latency = limiter.latencyFrames();

@@ -17,5 +17,7 @@ def jobs():
         Job("image/button_setup", emit.image, (["image/main/button_setup.png"], ui.round_button, 90, ui.BLUE, "gear")),
         Job("image/toast_bg", emit.image, (["image/toast/background.png"], ui.toast_background)),
         Job("image/toast_button", emit.image, (["image/toast/button.png"], ui.toast_button)),
+        Job("image/hint_hand", emit.image, (["image/hint/hand.png"], ui.pointing_hand)),
+        Job("image/hint_glow", emit.image, (["image/hint/glow.png"], ui.call_glow)),
     ] + [Job("image/toast_" + glyph, emit.image, (["image/toast/answer_%s.png" % glyph], ui.answer_badge, glyph))
          for glyph in sorted(ui.ANSWER_BADGES)]

@@ -42,8 +42,8 @@ def figure(seed, guest=False, seated=False, snow=False, zoom=1.0):
     else:
         col = look["pants"] if not guest else shade(look["fur"], -0.1)
         for sx in (-1, 1):
-            legs.rect(ox + sx * 22 - 15, oy - 10, ox + sx * 22 + 15, oy + 40, col, r=13)
-            legs.ellipse(ox + sx * 24, oy + 44, 20, 10, (80, 60, 60))
+            legs.rect(ox + sx * 22 - 15, oy - 10, ox + sx * 22 + 15, oy + 32, col, r=13)
+            legs.ellipse(ox + sx * 24, oy + 36, 20, 10, (80, 60, 60))
     layers["legs"] = legs
 
     torso = new()
@@ -136,9 +136,10 @@ def figure(seed, guest=False, seated=False, snow=False, zoom=1.0):
     layers["umbrella"] = u
     layers = {k: v.result() for k, v in layers.items()}
     if seated:
-        # Seated figures hang from the middle of the body so seat rows can hide their laps.
-        oy -= 40
-        shoulders = {k: (x, y - 40) for k, (x, y) in shoulders.items()}
+        # Seated figures hang from the chest, so seat rows hide their laps and the back row's
+        # caps stay under the card slots at the top of the screen.
+        oy -= 92
+        shoulders = {k: (x, y - 92) for k, (x, y) in shoulders.items()}
     shoulders = {k: (x * zoom, y * zoom) for k, (x, y) in shoulders.items()}
     return layers, (ox * zoom, oy * zoom), shoulders, (0, (oy - head_y) * zoom)
 

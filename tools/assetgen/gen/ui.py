@@ -75,6 +75,48 @@ def answer_badge(glyph, d=60):
     return c.result()
 
 
+def pointing_hand(w=120, h=140):
+    """A soft cartoon hand, index finger up, its fingertip at the picture's top left quarter
+    (x = 0.36 w, y = 0.06 h): the opening's sign that the picture wants a tap."""
+    from PIL import Image
+    skin, edge = (255, 222, 190), (196, 140, 100)
+    c = Canvas(w, h)
+    # the palm and the three folded fingers
+    c.rect(w * 0.22, h * 0.44, w * 0.86, h * 0.9, skin, r=w * 0.2, outline=edge, width=4)
+    for k in range(3):
+        c.rect(w * (0.52 + 0.12 * k) - w * 0.08, h * 0.44, w * (0.52 + 0.12 * k) + w * 0.07, h * 0.62, skin,
+               r=w * 0.07, outline=edge, width=3)
+    # the thumb along the palm
+    c.rect(w * 0.1, h * 0.56, w * 0.38, h * 0.7, skin, r=w * 0.07, outline=edge, width=3)
+    # the pointing finger
+    c.rect(w * 0.28, h * 0.04, w * 0.45, h * 0.6, skin, r=w * 0.085, outline=edge, width=4)
+    c.rect(w * 0.24, h * 0.46, w * 0.84, h * 0.86, skin, r=w * 0.16, outline=None)
+    c.rect(w * 0.31, h * 0.08, w * 0.36, h * 0.22, (255, 240, 225), r=w * 0.025, outline=None)
+    img = c.result()
+    shadow = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    shadow.paste((0, 0, 0, 60), (0, 0), img.getchannel("A").point(lambda a: a))
+    out = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    out.alpha_composite(shadow, (3, 4))
+    out.alpha_composite(img)
+    return out
+
+
+def call_glow(d=280):
+    """The warm halo behind the passenger who calls: a golden disc that fades out, with a
+    brighter rim, strong enough to show on the day cabin's pale seats and at night."""
+    import numpy as np
+    from PIL import Image
+    y, x = np.mgrid[0:d, 0:d] + 0.5
+    r = np.hypot(x - d / 2, y - d / 2) / (d / 2)
+    body = np.clip(1 - r, 0, 1) ** 0.8 * 0.75
+    rim = np.exp(-((r - 0.78) / 0.07) ** 2) * 0.5
+    alpha = np.clip(body + rim, 0, 1) * (r < 1)
+    rgb = np.empty((d, d, 3))
+    rgb[..., 0], rgb[..., 1], rgb[..., 2] = 255, 214 + 30 * (1 - r.clip(0, 1)), 90 + 110 * (1 - r.clip(0, 1))
+    out = np.dstack([rgb, alpha * 255]).round().clip(0, 255).astype(np.uint8)
+    return Image.fromarray(out, "RGBA")
+
+
 def round_button(d, fill, glyph, pressed=False):
     """A round button with a drawn glyph: close, home, gear, play."""
     c = Canvas(d, d)
@@ -160,10 +202,11 @@ def form(w, h, selected):
 
 
 def item_slot(d=66):
-    """An empty card slot: a deep translucent plum well with a white rim and star, so it
-    stands out on a pale day sky and the cream cabin as well as at night."""
+    """An empty card slot: a deep plum well with a white rim and star, so it stands out on a
+    pale day sky and the cream cabin as well as at night. Opaque: the sun or a cloud behind it
+    would muddy it."""
     c = Canvas(d, d)
-    c.rect(3, 3, d - 3, d - 3, (70, 60, 130, 150), r=14, outline=(255, 255, 255), width=4)
+    c.rect(3, 3, d - 3, d - 3, (84, 72, 150), r=14, outline=(255, 255, 255), width=4)
     c.rect(10, 10, d - 10, d - 10, None, r=9, outline=(255, 255, 255, 120), width=2)
     c.star(d / 2, d / 2 + 1, d * 0.2, d * 0.09, (255, 255, 255, 220), outline=None)
     return c.result()
@@ -179,17 +222,29 @@ def loading(frame, d=96):
     return c.result()
 
 
-def light_rays(d=600, col=(255, 250, 224)):
-    c = Canvas(d, d, ss=2)
-    rays = c.layer()
-    for i in range(16):
-        a0, a1 = i * 22.5, i * 22.5 + 11
-        rays.pie(d / 2, d / 2, d / 2 - 12, d / 2 - 12, a0, a1, col + (190,), outline=None)
-    c.merge(rays, blur=3)
-    glow = c.layer()
-    glow.circle(d / 2, d / 2, d * 0.3, col + (200,), outline=None)
-    c.merge(glow, blur=30)
-    return c.result()
+def light_rays(d=600, col=(255, 226, 120)):
+    """The burst behind a new card: sixteen warm rays, each a soft tapering beam that is
+    brightest at the centre and fades to nothing before the picture's edge, over a round glow,
+    so that on a pale sky it reads as light and never as flat pale panels."""
+    import numpy as np
+    from PIL import Image
+    y, x = np.mgrid[0:d, 0:d] + 0.5
+    dx, dy = x - d / 2, y - d / 2
+    r = np.hypot(dx, dy) / (d / 2)
+    angle = np.arctan2(dy, dx)
+    beam = np.cos(angle * 16) * 0.5 + 0.5         # 16 rays: one per 22.5 degrees
+    beam = beam ** 2                                 # tapering, with soft sides
+    # Still bright where they come out from under the card (about 0.7 of the radius), gone
+    # at the edge.
+    along = np.clip((1 - r) / 0.45, 0, 1) ** 0.8
+    glow = np.exp(-(r / 0.6) ** 2)
+    alpha = np.clip(beam * along + glow * 0.8, 0, 1)
+    warm = np.clip(1 - r * 1.2, 0, 1)                # whiter near the middle
+    rgb = np.empty((d, d, 3))
+    for k, v in enumerate(col):
+        rgb[..., k] = v + (255 - v) * warm
+    out = np.dstack([rgb, alpha * 255]).round().clip(0, 255).astype(np.uint8)
+    return Image.fromarray(out, "RGBA")
 
 
 def _glow_star(d, glow, blur, star, inner, points, edge):
