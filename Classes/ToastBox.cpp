@@ -5,6 +5,7 @@
 #include "GameFonts.h"
 #include "MyMenuItem.h"
 #include "SoundKinds.h"
+#include "SoundKinds.h"
 #include "TouchShield.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
@@ -61,7 +62,7 @@ ToastBox::~ToastBox() {
 }
 
 void ToastBox::speak(const std::string& file) {
-    if (!Util::getInstance()->soundEnabled) return;
+    if (!SoundKinds::voices()) return;
     if (voice_ > 0) eng::AudioEngine::shared().stop(voice_);
     voice_ = eng::AudioEngine::shared().play2d(file, false, 1.0f);
 }

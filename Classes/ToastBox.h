@@ -45,8 +45,8 @@ class ToastBox : public eng::Layer {
     // its button without.
     void setAnswerPictures(const std::string& first, const std::string& second, int inviting);
 
-    // Reads the question aloud once (when the sound switch is on); the voice stops when the
-    // box goes, however it goes.
+    // Reads the question aloud once (when voices may sound); the voice stops when the box
+    // goes, however it goes.
     void speak(const std::string& file);
 
     eng::NineSliceSprite* getPanel() const { return panel_; }
