@@ -439,6 +439,37 @@ class GeneratedTree(unittest.TestCase):
                 change = np.sqrt(np.mean((parts[1:] - parts[:-1]) ** 2)) / np.sqrt(np.mean(x ** 2))
                 self.assertGreater(change, 0.3, (rel, k))
 
+    def test_weather_loops_are_long_varied_and_join_without_a_seam(self):
+        """The rain and snow loops play for the whole road stage: at least 30 s, a loudness
+        that comes and goes (not a flat hiss), and a wrap from the end to the start no harder
+        than the steps within the loop."""
+        for rel in ("sound/eff_common_rain.mp3", "sound/eff_common_snow.mp3"):
+            x = decode(self.path(rel))
+            self.assertGreaterEqual(len(x) / audio.RATE, 30.0, rel)
+            second = audio.RATE
+            rms = np.array([np.sqrt(np.mean(x[i:i + second] ** 2)) for i in range(0, len(x) - second, second)])
+            self.assertGreater(rms.std() / rms.mean(), 0.1, rel)
+            steps = np.abs(np.diff(x))
+            self.assertLessEqual(abs(x[0] - x[-1]), np.percentile(steps, 99.9), rel)
+            edge = audio.RATE // 20
+            before, after = np.sqrt(np.mean(x[-edge:] ** 2)), np.sqrt(np.mean(x[:edge] ** 2))
+            self.assertLess(abs(20 * np.log10(after / before)), 3.0, rel)
+
+    def test_effects_with_nothing_above_eleven_kilohertz_are_stored_at_half_rate(self):
+        """Smaller files where nothing is lost: the quiet clicks and voices at 22.05 kHz, the
+        hiss of rain and the music at the full rate; every one mono."""
+        def stream(rel):
+            out = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=sample_rate,channels", "-of",
+                                  "csv=p=0", self.path(rel)], check=True, capture_output=True, text=True).stdout
+            rate, channels = out.strip().split(",")
+            return int(rate), int(channels)
+        for rel, rate in (("sound/ui_base_4.mp3", 22050), ("sound/eff_common_game2_1.mp3", 22050),
+                          ("sound/eff_common_rain.mp3", 44100), ("sound/play_job.mp3", 44100),
+                          ("sound/en/narr_op_bimo.mp3", 44100)):
+            self.assertEqual(stream(rel), (rate, 1), rel)
+        mp3s = [p for p in self.manifest if p.endswith(".mp3")]
+        self.assertEqual({stream(p)[1] for p in mp3s}, {1})
+
     def test_only_sounds_with_a_language_variant_speak_and_each_speaks_its_own(self):
         """The game picks between a Korean and an English file by folder (sound/kr/, sound/en/,
         game0_0/, game0_0_en/) or by the suffix "_en"; a file it plays in both modes must not

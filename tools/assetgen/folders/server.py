@@ -2,6 +2,8 @@
 Promotion pictures are 720 x 460 and carry no words: they serve both languages. The
 cross-promotion popup draws its caption 396 up, on the band kept for it there; the event
 popup draws none, so event pictures have bunting instead. Buttons hang at the bottom edge."""
+from PIL import Image, ImageChops, ImageDraw
+
 from gen import bus, emit, scenery
 from gen.canvas import Canvas
 from gen.job import Job
@@ -31,7 +33,14 @@ def promo(kind):
     else:
         for i, b in enumerate(BUSES):
             c.circle(240 + i * 80, 418, 20, b["body"], width=4)
-    return c.result()
+    # Nothing outside the white rounded frame: the sky's gradient is square and would show past
+    # the frame's corners.
+    img = c.result()
+    mask = Image.new("L", (img.width * 4, img.height * 4), 0)
+    ImageDraw.Draw(mask).rounded_rectangle((4, 4, img.width * 4 - 5, img.height * 4 - 5), radius=36 * 4, fill=255)
+    mask = mask.resize(img.size, Image.LANCZOS)
+    img.putalpha(ImageChops.multiply(img.getchannel("A"), mask))
+    return img
 
 
 def icon(kind):

@@ -181,14 +181,38 @@ def finish(x, loop=False, target=EFFECT_LUFS):
     return np.clip(x, -PEAK, PEAK)
 
 
-def _encode(x):
-    """mp3 bytes of a signal. ffmpeg writes to a real file so it can go back and fill in the
-    Info frame (exact length, encoder delay and padding for gapless decoders)."""
+HALF_RATE = RATE // 2
+# What may lie above the half rate's Nyquist frequency (of the signal's energy) for a sound to
+# be stored at the half rate: -45 dB, under anything heard in the game's mix.
+HALF_RATE_LOSS = 10 ** (-45 / 10)
+
+
+def fits_half_rate(x):
+    """True when storing the signal at HALF_RATE loses nothing one could hear."""
+    spectrum = np.abs(np.fft.rfft(x)) ** 2
+    f = np.fft.rfftfreq(len(x), 1 / RATE)
+    total = spectrum.sum()
+    return total > 0 and spectrum[f >= HALF_RATE / 2].sum() / total < HALF_RATE_LOSS
+
+
+def _resample(x, rate):
+    """The signal at another rate, band-limited in the frequency domain (circular, as every
+    filter here, so loops stay seamless)."""
+    n = int(round(len(x) * rate / RATE))
+    spectrum = np.fft.rfft(x)[: n // 2 + 1]
+    return np.fft.irfft(spectrum, n) * (n / len(x))
+
+
+def _encode(x, rate=RATE):
+    """mp3 bytes of a signal, stored at rate. ffmpeg writes to a real file so it can go back
+    and fill in the Info frame (exact length, encoder delay and padding for gapless decoders)."""
+    if rate != RATE:
+        x = _resample(x, rate)
     pcm = (np.clip(x, -1, 1) * 32767).astype("<i2").tobytes()
     fd, path = tempfile.mkstemp(suffix=".mp3", prefix="assetgen-")
     os.close(fd)
     try:
-        cmd = ["ffmpeg", "-v", "error", "-nostdin", "-y", "-f", "s16le", "-ar", str(RATE), "-ac", "1", "-i", "-",
+        cmd = ["ffmpeg", "-v", "error", "-nostdin", "-y", "-f", "s16le", "-ar", str(rate), "-ac", "1", "-i", "-",
                "-map_metadata", "-1", "-fflags", "+bitexact", "-flags:a", "+bitexact", "-id3v2_version", "0",
                "-write_id3v1", "0", "-c:a", "libmp3lame", "-b:a", "128k", "-f", "mp3", path]
         subprocess.run(cmd, input=pcm, check=True, capture_output=True)
@@ -199,7 +223,8 @@ def _encode(x):
 
 
 def decode(data):
-    cmd = ["ffmpeg", "-v", "error", "-nostdin", "-f", "mp3", "-i", "-", "-f", "s16le", "-ac", "1", "-"]
+    cmd = ["ffmpeg", "-v", "error", "-nostdin", "-f", "mp3", "-i", "-", "-f", "s16le", "-ac", "1", "-ar", str(RATE),
+           "-"]
     pcm = subprocess.run(cmd, input=data, check=True, capture_output=True).stdout
     return np.frombuffer(pcm, dtype="<i2").astype(np.float64) / 32768.0
 
@@ -223,16 +248,16 @@ def true_peak_db(x):
     return 20 * math.log10(max(1e-6, best))
 
 
-def mp3_bytes(x):
-    """Encode; the codec's ringing can lift sharp clicks past the limit, so such a sound is
-    turned down until its decoded true peak stays at TRUE_PEAK_DB or under."""
-    data = _encode(x)
+def mp3_bytes(x, rate=RATE):
+    """Encode at rate; the codec's ringing can lift sharp clicks past the limit, so such a
+    sound is turned down until its decoded true peak stays at TRUE_PEAK_DB or under."""
+    data = _encode(x, rate)
     for _ in range(4):
         over = true_peak_db(decode(data)) - TRUE_PEAK_DB
         if over <= 0:
             break
         x = x * 10 ** (-(over + 0.2) / 20)
-        data = _encode(x)
+        data = _encode(x, rate)
     return data
 
 

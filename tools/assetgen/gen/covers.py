@@ -36,21 +36,24 @@ def opening(idx, night, kind):
     """The chosen bus arriving at a bus stop; kind: sunny, rain, snow, or overcast for a
     picture that serves more than one weather."""
     c = Canvas(W, H, ss=2)
-    _land(c, night, kind != "sunny", seed=idx + 20)
+    # The scene stands LIFT higher than the land's default so the caption, 80 up from the
+    # bottom, lies on the grass below the road and not over the wheels.
+    lift = 56
+    _land(c, night, kind != "sunny", horizon=380 - lift, seed=idx + 20)
     stop = scenery.stop_sign(False, night)
-    c.paste(stop, 690, 220, 1.1)
+    c.paste(stop, 690, 220 - lift, 1.1)
     for n in range(2):
         kid = people.picture(idx * 3 + n, guest=idx in (0, 3), snow=kind == "snow", umbrella=kind == "rain")
         if night:
             kid = scenery.night_tint(kid, 0.3)
-        c.paste(kid, 740 + n * 110, 290 - people.HEADROOM * 0.9, 0.9)
+        c.paste(kid, 740 + n * 110, 290 - lift - people.HEADROOM * 0.9, 0.9)
     b = bus.picture(idx, "open", "open")
     if night:
         glow = c.layer()
         for sx in (-1, 1):
-            glow.ellipse(380 + sx * 100, 520, 160, 70, (255, 240, 160, 160), outline=None)
+            glow.ellipse(380 + sx * 100, 520 - lift, 160, 70, (255, 240, 160, 160), outline=None)
         c.merge(glow, blur=20)
-    c.paste(b, 180, 150, 1.0)
+    c.paste(b, 180, 150 - lift, 1.0)
     _weather(c, kind if kind in ("rain", "snow") else None, idx)
     return c.result()
 
@@ -99,7 +102,7 @@ def ending(idx, night, cold, fits="own"):
     if fits == "indoor":
         _depot(c)
     else:
-        _land(c, night, cold or fits == "day", seed=idx + 40)
+        _land(c, night, cold or fits == "day", horizon=330, seed=idx + 40)
         if fits == "day":
             for k, col in enumerate(((255, 120, 120), (255, 190, 100), (255, 240, 120), (140, 220, 120),
                                      (120, 190, 255), (180, 150, 240))):
@@ -112,8 +115,10 @@ def ending(idx, night, cold, fits="own"):
         c.merge(glow, blur=30)
         if not cold and not night and fits == "own":
             scenery.sparkles(c, W, 320, idx + 5, 24)
-    _friends(c, idx, cold)
-    c.paste(bus.picture(idx, "happy", "open"), 312, 120, 1.0)
+    # The bus a little smaller and higher: the caption (its bottom 120 up, over the card row)
+    # then lies under its wheels, not over its mouth and bumper.
+    _friends(c, idx, cold, y=260)
+    c.paste(bus.picture(idx, "happy", "open"), 342, 92, 0.85)
     if cold:
         _weather(c, "snow", idx + 9)
     return c.result()

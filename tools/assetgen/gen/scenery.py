@@ -236,7 +236,8 @@ def item(number, night):
 
 
 def stop_sign(left, night):
-    """The bus stop: a round sign with a little bus on a pole, and a bench."""
+    """The bus stop: a round blue sign with a white bus on a pole, and a bench. The bus on the
+    sign is no bus of the game's four (one sign serves every ride)."""
     dim = -0.4 if night else 0
     c = Canvas(150, 280)
     px = 52 if not left else 98
@@ -246,12 +247,13 @@ def stop_sign(left, night):
         g = c.layer()
         g.circle(px, 58, 40, (255, 240, 160, 150), outline=None)
         c.merge(g, blur=3.5)
-    c.circle(px, 54, 44, shade((60, 150, 240), dim), width=5)
-    c.circle(px, 54, 36, shade((255, 255, 255), dim), outline=None)
-    c.rect(px - 22, 36, px + 22, 68, shade((240, 86, 74), dim), r=8, width=3)
-    c.rect(px - 16, 42, px + 16, 54, shade((170, 226, 255), dim), r=4, width=2)
-    c.circle(px - 12, 70, 6, (60, 60, 70), outline=None)
-    c.circle(px + 12, 70, 6, (60, 60, 70), outline=None)
+    blue = shade((50, 130, 225), dim)
+    c.circle(px, 54, 44, shade((255, 255, 255), dim), outline=shade((40, 90, 170), dim), width=4)
+    c.circle(px, 54, 37, blue, outline=None)
+    c.rect(px - 21, 34, px + 21, 66, shade((255, 255, 255), dim), r=8, outline=None)
+    c.rect(px - 15, 40, px + 15, 52, blue, r=3, outline=None)
+    c.circle(px - 11, 67, 6, shade((255, 255, 255), dim), outline=blue, width=3)
+    c.circle(px + 11, 67, 6, shade((255, 255, 255), dim), outline=blue, width=3)
     bx0, bx1 = (70, 146) if not left else (4, 80)
     c.rect(bx0, 216, bx1, 230, shade((200, 140, 90), dim), r=5, width=3)
     c.rect(bx0 + 6, 230, bx0 + 14, 270, shade((120, 130, 150), dim), r=3)

@@ -129,6 +129,50 @@ def _menu_call(number):
     return out
 
 
+def _swell(dur, rng, depth, cycles=(1, 2, 3, 5, 8)):
+    """A slow loudness curve around 1 that repeats exactly over dur (whole cycles only), so a
+    loop made with it has no seam: gusts, showers that come and go."""
+    t = A.t_axis(dur)
+    out = np.ones_like(t)
+    for k in cycles:
+        out += depth / len(cycles) * 2 * np.sin(2 * np.pi * k * t / dur + rng.uniform(0, 2 * np.pi))
+    return np.clip(out, 0.2, None)
+
+
+def _weather_loop(rain, dur=32.0):
+    """Rain or snowy wind, long enough not to be heard repeating on the road: the hiss swells
+    and fades in showers or gusts, drops (or soft bells in the snow) fall at uneven times.
+    Every part is circular (band limits in the frequency domain, swells of whole cycles,
+    drops that wrap), so the end runs into the start without a seam."""
+    rng = np.random.default_rng(13 if rain else 14)
+    if rain:
+        hiss = A.band(A.noise(dur, 15), 800, 9000) * 0.5 * _swell(dur, rng, 0.5)
+        patter = A.band(A.noise(dur, 17), 300, 1500) * 0.22 * _swell(dur, rng, 0.7, (2, 3, 7, 11))
+        x = hiss + patter
+        showers = _swell(dur, rng, 0.6)
+        for _ in range(900):
+            at = rng.uniform(0, dur)
+            if rng.uniform(0, 1.6) > showers[int(at * A.RATE) % len(showers)]:
+                continue
+            drop = A.band(A.noise(0.02, int(rng.integers(1 << 30))), 2000, 8000)
+            A.mix_at(x, drop * A.env(len(drop), 0.001, 0.01, decay=150) * rng.uniform(0.3, 1), at)
+        for _ in range(60):  # heavier drops on the roof now and then
+            drop = A.band(A.noise(0.05, int(rng.integers(1 << 30))), 400, 2500)
+            A.mix_at(x, drop * A.env(len(drop), 0.002, 0.03, decay=60) * rng.uniform(0.4, 0.9),
+                     rng.uniform(0, dur))
+        return x
+    low = A.band(A.noise(dur, 16), 150, 700) * _swell(dur, rng, 0.6)
+    high = A.band(A.noise(dur, 18), 500, 1600) * 0.6 * _swell(dur, rng, 0.8, (1, 3, 4, 7))
+    x = low + high
+    notes = [0, 2, 4, 7, 9, 12, 14, 16]
+    at = rng.uniform(0, 1.5)
+    while at < dur - 0.5:
+        bell = M.instrument("bell", M.note_freq(36 + notes[int(rng.integers(len(notes)))]), 0.6)
+        A.mix_at(x, bell * rng.uniform(0.05, 0.09), at)
+        at += rng.uniform(1.4, 3.6)
+    return x
+
+
 def make(name):
     # -- interface and game effects ---------------------------------------------------------
     if name == "ui_base_1":
@@ -181,22 +225,7 @@ def make(name):
         rum = A.band(A.noise(dur, 12), 60, 400)
         return A.band(eng, 30, 1200) + 0.3 * rum, True
     if name in ("eff_common_rain", "eff_common_snow"):
-        dur = 4.0
-        rng = np.random.default_rng(13 if name.endswith("rain") else 14)
-        if name.endswith("rain"):
-            x = A.band(A.noise(dur, 15), 800, 9000) * 0.5
-            for _ in range(120):
-                drop = A.band(A.noise(0.02, int(rng.integers(1 << 30))), 2000, 8000)
-                A.mix_at(x, drop * A.env(len(drop), 0.001, 0.01, decay=150) * rng.uniform(0.3, 1), rng.uniform(0, dur))
-        else:
-            t = A.t_axis(dur)
-            x = A.band(A.noise(dur, 16), 150, 1200) * (0.6 + 0.4 * np.sin(2 * np.pi * t / dur) ** 2)
-            for k in range(5):
-                A.mix_at(x, M.instrument("bell", M.note_freq(36 + [0, 4, 7, 12, 16][k]), 0.6) * 0.08, k * 0.8 + 0.3)
-        # the noise loop wraps: blend the seam
-        fade = A.ns(0.05)
-        x[:fade] = x[:fade] * np.linspace(0, 1, fade) + x[-fade:] * np.linspace(1, 0, fade)
-        return x[:-fade], True
+        return _weather_loop(name.endswith("rain")), True
     if name.startswith("snd_animal_"):
         letter = name[-1]
         if letter == "a":   # quack quack

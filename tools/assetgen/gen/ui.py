@@ -236,8 +236,8 @@ def light_rays(d=600, col=(255, 226, 120)):
     beam = beam ** 2                                 # tapering, with soft sides
     # Still bright where they come out from under the card (about 0.7 of the radius), gone
     # at the edge.
-    along = np.clip((1 - r) / 0.45, 0, 1) ** 0.8
-    glow = np.exp(-(r / 0.6) ** 2)
+    along = np.clip((0.95 - r) / 0.45, 0, 1) ** 0.8
+    glow = np.exp(-(r / 0.5) ** 2)
     alpha = np.clip(beam * along + glow * 0.8, 0, 1)
     warm = np.clip(1 - r * 1.2, 0, 1)                # whiter near the middle
     rgb = np.empty((d, d, 3))

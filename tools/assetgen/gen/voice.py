@@ -5,7 +5,11 @@ from .speech import say
 
 def effect(w, paths, name):
     x, loop = sfx.make(name)
-    data = audio.mp3_bytes(audio.finish(x, loop, sfx.level(name)))
+    x = audio.finish(x, loop, sfx.level(name))
+    # Effects with nothing to hear above 11 kHz are stored at half the rate (smaller files);
+    # music keeps the full rate.
+    half = name not in sfx.MUSIC and audio.fits_half_rate(x)
+    data = audio.mp3_bytes(x, audio.HALF_RATE if half else audio.RATE)
     for p in paths:
         w.data(p, data)
 
