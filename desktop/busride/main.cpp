@@ -261,6 +261,7 @@ int main(int argc, char** argv) {
                         a.touch = [&fingers](eng::TouchPhase phase, eng::Vec2 p) {
                             fingers.send(phase, p);
                         };
+                    a.questionTour = o.questionTour;
                     autoplay = std::make_unique<Autoplay>(a, recorder.get());
                 }
                 if (o.fullscreen) loop.setFullscreen(true);
@@ -281,6 +282,10 @@ int main(int argc, char** argv) {
     const int code = loop.run();
     eng::SettingsStore::shared().flush();
     if (o.frameReport && loop.renderer()) frames.print(loop.renderer()->driverName());
+    if (o.frameReport && speakers)
+        std::printf("decoded sound: %.1f MB at most, %.1f MB at the end\n",
+                    double(speakers->peakDecodedBytes()) / 1e6,
+                    double(speakers->decodedBytes()) / 1e6);
     if (code != 0) return fail(code, "the game could not start (no window or drawing surface)");
     if (autoplay && (autoplay->failed() || autoplay->ridesDone() < o.rides)) {
         const std::string played = "played " + std::to_string(autoplay->ridesDone()) + " of " +

@@ -13,7 +13,9 @@ namespace eng {
 namespace {
 
 constexpr int kFrequency = 44100;
-constexpr int kChannels = 2;
+// Every sound of the game is mono: a mono mix loses nothing and decoded sounds (kept in the
+// device's format) take half the memory. SDL spreads it over the speakers.
+constexpr int kChannels = 1;
 constexpr int kChunkFrames = 1024;
 // SDL_mixer's default of 8 is too few for a scene's loops, narrations and effects together.
 constexpr int kVoices = 32;

@@ -129,8 +129,19 @@ Mix_Chunk* SdlMixerBackend::chunkFor(const std::string& path) {
         return found != chunks_.end() ? found->second.get() : nullptr;
     }
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (chunk) chunks_.emplace(path, chunk);
+    if (chunk) keep(path, chunk);
     return chunk;
+}
+
+void SdlMixerBackend::keep(const std::string& path, Mix_Chunk* chunk) {
+    chunks_.emplace(path, chunk);
+    peakDecodedBytes_ = std::max(peakDecodedBytes_, decodedBytes());
+}
+
+std::size_t SdlMixerBackend::decodedBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [path, chunk] : chunks_) bytes += chunk->alen;
+    return bytes;
 }
 
 bool SdlMixerBackend::load(const std::string& path) {
@@ -218,7 +229,7 @@ void SdlMixerBackend::adopt(const std::string& path, std::shared_ptr<Decode> dec
     decoding_.erase(path);
     Mix_Chunk* chunk = decode->chunk;
     decode->chunk = nullptr;
-    if (chunk) chunks_.emplace(path, chunk);
+    if (chunk) keep(path, chunk);
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         if (it->second.path != path) {
             ++it;

@@ -40,6 +40,11 @@ class SdlMixerBackend : public AudioBackend {
     // plays silently.
     bool openDevice() { return ensureDevice(); }
 
+    // Bytes of decoded sound held now, and the most held at once since this backend was
+    // made (decoded sounds are kept in the device's format).
+    std::size_t decodedBytes() const;
+    std::size_t peakDecodedBytes() const { return peakDecodedBytes_; }
+
     bool load(const std::string& path) override;
     void unload(const std::string& path) override;
     double duration(const std::string& path) override;
@@ -79,6 +84,7 @@ class SdlMixerBackend : public AudioBackend {
     // Decoded sounds into the cache, and their waiting voices onto channels.
     void adoptDecoded();
     void adopt(const std::string& path, std::shared_ptr<Decode> decode);
+    void keep(const std::string& path, Mix_Chunk* chunk);
     // The mixer channel still playing this voice, or -1 once it has ended or been stopped.
     int channelOf(Voice voice) const;
     int freeChannel();
@@ -94,6 +100,7 @@ class SdlMixerBackend : public AudioBackend {
     std::unordered_map<Voice, Waiting> waiting_;
     std::unique_ptr<Mix_Music, MusicFree> music_;
     float musicVolume_ = 1.0f;
+    std::size_t peakDecodedBytes_ = 0;
 };
 
 }  // namespace eng

@@ -32,16 +32,13 @@ class MixerDeviceTest : public ::testing::Test {
         unsetenv("SDL_DISKAUDIOFILE");
     }
 
-    // Left and right channels of the recording as 16-bit stereo.
-    std::vector<test::Signal> channels() const {
+    // The recording, 16-bit mono.
+    test::Signal recorded() const {
         std::ifstream in(recording, std::ios::binary);
         std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-        std::vector<test::Signal> out(2);
+        test::Signal out;
         const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.data());
-        for (std::size_t i = 0; i + 1 < bytes.size() / 2; i += 2) {
-            out[0].push_back(samples[i] / 32768.0f);
-            out[1].push_back(samples[i + 1] / 32768.0f);
-        }
+        for (std::size_t i = 0; i < bytes.size() / 2; ++i) out.push_back(samples[i] / 32768.0f);
         return out;
     }
 
@@ -70,30 +67,28 @@ TEST_F(MixerDeviceTest, TheMixLeavesAtOrUnderMinusOneDbTruePeakAndALoneSoundAtIt
         Uint16 format = 0;
         ASSERT_TRUE(Mix_QuerySpec(&frequency, &format, &channels));
         ASSERT_EQ(format, AUDIO_S16SYS);
-        ASSERT_EQ(channels, 2);
+        ASSERT_EQ(channels, 1) << "every sound of the game is mono";
         for (const auto& path : loud) ASSERT_GT(backend.play(path, false, 1.0f), 0);
         playFor(1.6);  // past the limiter's release
         ASSERT_GT(backend.play(quiet, false, 1.0f), 0);
         playFor(0.7);
     }
-    const std::vector<test::Signal> mix = channels();
-    ASSERT_GT(mix[0].size(), 44100u);
+    const test::Signal mix = recorded();
+    ASSERT_GT(mix.size(), 44100u);
     // The loud part, then the quiet one, found by where the sound starts.
     std::size_t start = 0;
-    while (start < mix[0].size() && std::abs(mix[0][start]) < 1e-3f) ++start;
-    ASSERT_LT(start + 44100, mix[0].size());
-    for (const auto& channel : mix) {
-        test::Signal loudPart(channel.begin() + std::ptrdiff_t(start),
-                              channel.begin() + std::ptrdiff_t(start + 30000));
-        EXPECT_LE(test::truePeak(loudPart), 0.8912509);
-        EXPECT_GT(test::truePeak(loudPart), 0.7) << "limited, not silenced";
-    }
+    while (start < mix.size() && std::abs(mix[start]) < 1e-3f) ++start;
+    ASSERT_LT(start + 44100, mix.size());
+    const test::Signal loudPart(mix.begin() + std::ptrdiff_t(start),
+                                mix.begin() + std::ptrdiff_t(start + 30000));
+    EXPECT_LE(test::truePeak(loudPart), 0.8912509);
+    EXPECT_GT(test::truePeak(loudPart), 0.7) << "limited, not silenced";
     std::size_t quietStart = start + 30000;
-    while (quietStart < mix[0].size() && std::abs(mix[0][quietStart]) < 1e-3f) ++quietStart;
-    ASSERT_LT(quietStart + 8000, mix[0].size()) << "the lone sound is in the recording";
+    while (quietStart < mix.size() && std::abs(mix[quietStart]) < 1e-3f) ++quietStart;
+    ASSERT_LT(quietStart + 8000, mix.size()) << "the lone sound is in the recording";
     float quietPeak = 0;
     for (std::size_t i = quietStart + 2000; i < quietStart + 8000; ++i)
-        quietPeak = std::max(quietPeak, std::abs(mix[0][i]));
+        quietPeak = std::max(quietPeak, std::abs(mix[i]));
     EXPECT_NEAR(quietPeak, 8000 / 32768.0f, 0.01f);
 }
 

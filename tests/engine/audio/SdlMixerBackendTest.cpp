@@ -49,6 +49,19 @@ TEST_F(SdlMixerBackendTest, PlaysAShortSoundToItsEnd) {
     EXPECT_TRUE(waitFor([&] { return backend.state(voice) == PlaybackState::Stopped; }));
 }
 
+// Decoded sounds are held in the device's format: mono 16-bit at 44.1 kHz, so a second of
+// sound is 88,200 bytes, whatever rate the file had. The peak stays after an unload.
+TEST_F(SdlMixerBackendTest, CountsTheBytesOfDecodedSoundNowAndAtMost) {
+    SdlMixerBackend backend;
+    EXPECT_EQ(backend.decodedBytes(), 0u);
+    ASSERT_TRUE(backend.load(files.writeSine("one.wav", 1.0)));
+    ASSERT_TRUE(backend.load(files.writeSine("half.wav", 0.5, 22050)));
+    EXPECT_NEAR(double(backend.decodedBytes()), 88200 * 1.5, 64);
+    backend.unload(files.path("one.wav"));
+    EXPECT_NEAR(double(backend.decodedBytes()), 44100, 64);
+    EXPECT_NEAR(double(backend.peakDecodedBytes()), 88200 * 1.5, 64);
+}
+
 // The voice exists at once; the sound is decoded by a worker and starts only when the main
 // thread takes it back, and a voice stopped meanwhile never starts.
 TEST_F(SdlMixerBackendTest, ANewSoundIsDecodedOnAWorkerAndStartsWhenTakenBack) {
