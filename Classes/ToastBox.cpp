@@ -5,7 +5,6 @@
 #include "GameFonts.h"
 #include "MyMenuItem.h"
 #include "SoundKinds.h"
-#include "SoundKinds.h"
 #include "TouchShield.h"
 #include "Util.h"
 #include "engine/action/Actions.h"

@@ -279,6 +279,7 @@ void Autoplay::playMain(MainScene* menu) {
         return;
     }
     if (tourPopups(menu)) return;
+    if (questions_.quitAsked && tourQuitQuestion(menu)) return;
     // The topmost popup, and forget those that are gone (a new one may reuse an address).
     eng::Node* top = nullptr;
     std::set<const eng::Node*> present;
@@ -304,6 +305,7 @@ void Autoplay::playMain(MainScene* menu) {
         return;
     }
     if (startTapped_ || now_ - quietSince_ < 1.5) return;
+    if (tourQuitQuestion(menu)) return;
     // The header shows once the init answer has been taken.
     eng::Menu* header = menu->getHeaderMenu();
     eng::Node* start = header ? header->getChildByName("start") : nullptr;
@@ -373,6 +375,7 @@ void Autoplay::playRide(GameBus* game) {
 }
 
 void Autoplay::playRoad(GameBus* game) {
+    if (questions_.pauseAsked && tourPauseQuestion(game)) return;
     if (game->boardedCount > boardedSeen_) {
         boardedSeen_ = game->boardedCount;
         moment("boarding card " + std::to_string(boardedSeen_),
@@ -385,6 +388,7 @@ void Autoplay::playRoad(GameBus* game) {
         if (!firstStopSeen_) {
             firstStopSeen_ = true;
             moment("first stop", "first-stop", 0.1);
+            if (tourPauseQuestion(game)) return;
         } else {
             moment("boarding sign", "", 0);
         }

@@ -50,6 +50,9 @@ class Autoplay {
         // Looks through the card album on the main menu before the first ride (and ends
         // there with no rides to play): how many cards it holds and the newest go to the log.
         bool album = false;
+        // Opens the quit question in the main menu once and the pause question at the first
+        // stop once, looks at each and answers the inviting "no".
+        bool questionTour = false;
         // Where the finger's steps go (design points); empty: queued into the scene
         // manager. The browser build hands them to a driver that sends real input.
         std::function<void(eng::TouchPhase phase, eng::Vec2 point)> touch;
@@ -88,6 +91,10 @@ class Autoplay {
     bool tourConsent(PrivacyPopupScene* consent);
     bool tourPopups(MainScene* menu);      // the settings and the language question it opened
     bool tourSettings(eng::Node* header);  // opens the settings once the menu is quiet
+    // The question tour's steps (AutoplayQuestionTour.cpp); true when the tour took the frame.
+    bool tourQuitQuestion(MainScene* menu);
+    bool tourPauseQuestion(GameBus* game);
+    bool answerQuestion(const char* what);
     void playConsent(PrivacyPopupScene* consent);
     void playMain(MainScene* menu);
     void playSelection(SelectCharacterScene* selection);
@@ -122,6 +129,13 @@ class Autoplay {
         bool settingsShown = false;
         bool done = false;
     } tour_;
+    struct QuestionTour {
+        bool quitAsked = false;
+        bool quitDone = false;
+        bool pauseAsked = false;
+        bool pauseDone = false;
+        double askedAt = 0;
+    } questions_;
     bool consentTicked_ = false;
     // main menu
     std::set<const eng::Node*> popupsSeen_;

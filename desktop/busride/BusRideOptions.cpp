@@ -109,6 +109,10 @@ eng::CommandLine commandLine(BusRideOptions& o) {
               "the autoplay first looks through the card album on the\n"
               "main menu (with --rides 0, and nothing else)",
               set(o.album));
+    line.flag("question-tour",
+              "the autoplay also opens the quit question and the pause\n"
+              "question once each and answers no",
+              set(o.questionTour));
     line.option("window", "WxH", "window size in pixels (default 1024x614)",
                 [&o](const std::string& v) {
                     int w = 0, h = 0;
@@ -204,6 +208,8 @@ BusRideParse BusRideOptions::parse(const std::vector<std::string>& args) {
     if (o.gateTour && !o.autoplay)
         return fail("--gate-tour is the scripted child's; add --autoplay");
     if (o.fingers && !o.autoplay) return fail("--fingers is the scripted child's; add --autoplay");
+    if (o.questionTour && !o.autoplay)
+        return fail("--question-tour is the scripted child's; add --autoplay");
     if (o.headless && o.fullscreen) return fail("--fullscreen needs a window (not --headless)");
     if (o.content.empty()) o.content = o.server;
     return BusRideParse{o, ""};

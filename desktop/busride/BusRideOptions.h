@@ -38,6 +38,7 @@ struct BusRideOptions {
     bool gateTour = false;         // the autoplay shows the gate once in each language
     bool album = false;            // the autoplay looks through the card album first
     bool fingers = false;          // the autoplay's taps go through SDL as finger events
+    bool questionTour = false;     // the autoplay opens the quit and pause questions once
     bool help = false;
     bool version = false;
     std::string renderer = "auto";  // auto, software or opengl

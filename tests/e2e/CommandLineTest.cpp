@@ -31,6 +31,7 @@ TEST(CommandLine, RefusesWhatItCannotDoWithOneLineAndItsExitCode) {
         {{"--gate-tour"}, 2, "add --autoplay"},
         {{"--fingers"}, 2, "add --autoplay"},
         {{"--headless", "--draw-every-frame"}, 2, "--draw-every-frame goes with --fast"},
+        {{"--question-tour"}, 2, "add --autoplay"},
         {{"--rides"}, 2, "--rides needs a value"},
         {{"--log-level", "loud"}, 2, "--log-level 'loud': expected debug, info, warning or error"},
         {{"--headless=yes"}, 2, "--headless takes no value"},
@@ -63,16 +64,16 @@ TEST(CommandLine, HelpListsEveryOptionAndEndsWithZero) {
     }
     EXPECT_EQ(code, 0);
     const std::string help = readFile(dir.path() / "out");
-    for (const char* option : {"--assets",       "--data-dir",    "--server",
-                               "--content",      "--policy",      "--lang",
-                               "--headless",     "--fast",        "--autoplay",
-                               "--rides",        "--bus",         "--weather",
-                               "--time",         "--screenshots", "--window",
-                               "--fullscreen",   "--mute",        "--no-parental-gate",
-                               "--gate-tour",    "--fingers",     "--log-level",
-                               "--version",      "--fit",         "--draw-every-frame",
-                               "--frame-report", "--ride-limit",  "--album",
-                               "--help"})
+    for (const char* option : {"--assets",        "--data-dir",    "--server",
+                               "--content",       "--policy",      "--lang",
+                               "--headless",      "--fast",        "--autoplay",
+                               "--rides",         "--bus",         "--weather",
+                               "--time",          "--screenshots", "--window",
+                               "--fullscreen",    "--mute",        "--no-parental-gate",
+                               "--gate-tour",     "--fingers",     "--log-level",
+                               "--version",       "--fit",         "--draw-every-frame",
+                               "--frame-report",  "--ride-limit",  "--album",
+                               "--question-tour", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(help.find("4 the game ended before the autoplay's rides were done"),
               std::string::npos);

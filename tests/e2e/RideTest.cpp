@@ -17,6 +17,9 @@ struct Ride {
     const char* time;
     const char* lang;
     const char* logged;  // the ride line the game writes
+    // The child also opens the quit and the pause questions once and answers the inviting
+    // "no": the ride goes on as if they had not been asked.
+    bool questions = false;
 };
 
 void PrintTo(const Ride& ride, std::ostream* out) {
@@ -31,9 +34,12 @@ TEST_P(WholeRide, PlaysFromTheFirstStartThroughBothStagesToTheEnding) {
     DevServer server(dir.path());
     ASSERT_NE(server.port(), 0) << readFile(dir.path() / "server.err");
 
-    const GameRun run = playGame(dir.path() / "data", server.url(),
-                                 {"--bus", std::to_string(ride.bus), "--weather", ride.weather,
-                                  "--time", ride.time, "--lang", ride.lang});
+    std::vector<std::string> options{"--bus",     std::to_string(ride.bus),
+                                     "--weather", ride.weather,
+                                     "--time",    ride.time,
+                                     "--lang",    ride.lang};
+    if (ride.questions) options.push_back("--question-tour");
+    const GameRun run = playGame(dir.path() / "data", server.url(), options);
     ASSERT_EQ(run.exitCode, 0) << run.log.size()
                                << " lines, last: " << (run.log.empty() ? "" : run.log.back());
 
@@ -63,6 +69,15 @@ TEST_P(WholeRide, PlaysFromTheFirstStartThroughBothStagesToTheEnding) {
                                             "done after 1 ride, 0 offline"};
     EXPECT_EQ(play, expected);
     EXPECT_GE(run.count("sounds the horn"), 6u);
+    const std::vector<std::string> asked =
+        run.moments({"asks to quit", "pauses the ride", "answers the"});
+    if (ride.questions) {
+        EXPECT_EQ(asked, (std::vector<std::string>{
+                             "asks to quit", "answers the quit question: stay", "pauses the ride",
+                             "answers the pause question: stay"}));
+    } else {
+        EXPECT_EQ(asked, std::vector<std::string>{});
+    }
 
     EXPECT_EQ(run.assetProblems(), std::vector<std::string>{});
 
@@ -160,7 +175,8 @@ std::string rideName(const ::testing::TestParamInfo<Ride>& info) {
 INSTANTIATE_TEST_SUITE_P(
     EachBus, WholeRide,
     ::testing::Values(Ride{0, "sunny", "day", "ko", "ride of bus 0, weather SUNNY, time DAY"},
-                      Ride{1, "rain", "night", "en", "ride of bus 1, weather RAIN, time NIGHT"},
+                      Ride{1, "rain", "night", "en", "ride of bus 1, weather RAIN, time NIGHT",
+                           true},
                       Ride{2, "snow", "day", "ko", "ride of bus 2, weather SNOW, time DAY"},
                       Ride{3, "snow", "night", "en", "ride of bus 3, weather SNOW, time NIGHT"}),
     rideName);

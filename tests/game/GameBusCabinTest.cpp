@@ -23,9 +23,7 @@ class GameBusCabin : public GameBusTest {
 // In every light of the cabin (day, night, the dark cabin of rain and snow) the caller has a
 // halo behind it while it calls, and only then: a tap, or giving up, takes it away.
 TEST_F(GameBusCabin, TheCallerGlowsWhileItCallsInEveryLight) {
-    const struct {
-        int time, weather;
-    } lights[] = {{0, 0}, {1, 0}, {0, 1}, {1, 2}};
+    const struct { int time, weather; } lights[] = {{0, 0}, {1, 0}, {0, 1}, {1, 2}};
     for (const auto& light : lights) {
         SCOPED_TRACE(testing::Message() << "time " << light.time << " weather " << light.weather);
         toCabin(light.time, light.weather);
@@ -86,10 +84,9 @@ TEST_F(GameBusCabin, ATapOnSomeoneNotCallingWigglesSilentlyAndChangesNothing) {
     EXPECT_EQ(game->boardedCount, boarded);
     EXPECT_EQ(game->cardCount, boarded) << "no card";
     const auto sounds = played();
-    EXPECT_TRUE(std::all_of(sounds.begin(), sounds.end(),
-                            [](const std::string& s) { return s.find("game2_") != std::string::npos ||
-                                                              s.find("snd_2_") != std::string::npos; }))
-        << "only the caller's own repeats, nothing for the tap";
+    EXPECT_TRUE(std::all_of(sounds.begin(), sounds.end(), [](const std::string& s) {
+        return s.find("game2_") != std::string::npos || s.find("snd_2_") != std::string::npos;
+    })) << "only the caller's own repeats, nothing for the tap";
 }
 
 // The card slots along the top of the screen stay above every seated passenger's head, at
