@@ -279,7 +279,7 @@ void Autoplay::playMain(MainScene* menu) {
         return;
     }
     if (tourPopups(menu)) return;
-    if (questions_.quitAsked && tourQuitQuestion(menu)) return;
+    if (quit_.asked && tourQuitQuestion(menu)) return;
     // The topmost popup, and forget those that are gone (a new one may reuse an address).
     eng::Node* top = nullptr;
     std::set<const eng::Node*> present;
@@ -375,7 +375,7 @@ void Autoplay::playRide(GameBus* game) {
 }
 
 void Autoplay::playRoad(GameBus* game) {
-    if (questions_.pauseAsked && tourPauseQuestion(game)) return;
+    if (pause_.asked && tourPauseQuestion(game)) return;
     if (game->boardedCount > boardedSeen_) {
         boardedSeen_ = game->boardedCount;
         moment("boarding card " + std::to_string(boardedSeen_),

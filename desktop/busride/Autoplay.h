@@ -92,9 +92,15 @@ class Autoplay {
     bool tourPopups(MainScene* menu);      // the settings and the language question it opened
     bool tourSettings(eng::Node* header);  // opens the settings once the menu is quiet
     // The question tour's steps (AutoplayQuestionTour.cpp); true when the tour took the frame.
+    struct QuestionTour {
+        bool asked = false;
+        bool done = false;
+        double askedAt = 0;
+    };
     bool tourQuitQuestion(MainScene* menu);
     bool tourPauseQuestion(GameBus* game);
-    bool answerQuestion(const char* what);
+    bool followQuestion(QuestionTour& question, const char* what);
+    void asked(QuestionTour& question, const std::string& what, const std::string& shot);
     void playConsent(PrivacyPopupScene* consent);
     void playMain(MainScene* menu);
     void playSelection(SelectCharacterScene* selection);
@@ -129,13 +135,7 @@ class Autoplay {
         bool settingsShown = false;
         bool done = false;
     } tour_;
-    struct QuestionTour {
-        bool quitAsked = false;
-        bool quitDone = false;
-        bool pauseAsked = false;
-        bool pauseDone = false;
-        double askedAt = 0;
-    } questions_;
+    QuestionTour quit_, pause_;
     bool consentTicked_ = false;
     // main menu
     std::set<const eng::Node*> popupsSeen_;

@@ -20,12 +20,18 @@ eng::Node* stayButton(ToastBox* box) {
 
 }  // namespace
 
-bool Autoplay::answerQuestion(const char* what) {
+// Asked: the box is looked at, then answered; true while that takes the frame, false once
+// it is over (or when the question was never asked).
+bool Autoplay::followQuestion(QuestionTour& question, const char* what) {
+    if (!question.asked || question.done) return false;
     // The tap that opens a box lands in the coming frame: look for it a while; and the
     // answer's tap too, before the box is gone.
-    if (busy() || now_ - questions_.askedAt < kLookSeconds) return true;
+    if (busy() || now_ - question.askedAt < kLookSeconds) return true;
     auto* box = static_cast<ToastBox*>(Util::getInstance()->openToastBox);
-    if (!box) return false;
+    if (!box) {
+        question.done = true;
+        return false;
+    }
     if (tapNode(stayButton(box))) {
         moment(std::string("answers the ") + what + " question: stay", "", 0);
         wait(1.0);
@@ -33,38 +39,30 @@ bool Autoplay::answerQuestion(const char* what) {
     return true;
 }
 
+void Autoplay::asked(QuestionTour& question, const std::string& what, const std::string& shot) {
+    question.asked = true;
+    question.askedAt = now_;
+    moment(what, shot, 1.2);
+}
+
 bool Autoplay::tourQuitQuestion(MainScene* menu) {
-    if (!options_.questionTour || questions_.quitDone) return false;
-    if (questions_.quitAsked) {
-        if (answerQuestion("quit")) return true;
-        questions_.quitDone = true;
-        return false;
-    }
+    if (!options_.questionTour || quit_.done) return false;
+    if (quit_.asked) return followQuestion(quit_, "quit");
     if (now_ - quietSince_ < 1.5 || Util::getInstance()->openToastBox) return false;
     auto& events = eng::SceneManager::shared().getEventDispatcher();
     events.dispatchKey(eng::KeyCode::Back, true);
     events.dispatchKey(eng::KeyCode::Back, false);
     if (!menu->getChildByTag(MainScene::kFinishTag)) return false;
-    questions_.quitAsked = true;
-    questions_.askedAt = now_;
-    moment("asks to quit", "quit-question", 1.2);
+    asked(quit_, "asks to quit", "quit-question");
     return true;
 }
 
 bool Autoplay::tourPauseQuestion(GameBus* game) {
-    if (!options_.questionTour || questions_.pauseDone) return false;
-    if (questions_.pauseAsked) {
-        if (answerQuestion("pause")) return true;
-        questions_.pauseDone = true;
-        return false;
-    }
-    if (!game->homeMenu || !game->homeMenu->isEnabled() || game->isPaused) return false;
-    if (!tapNode(game->homeMenu->getChildren().empty()
-                     ? nullptr
-                     : game->homeMenu->getChildren().front().get()))
-        return false;
-    questions_.pauseAsked = true;
-    questions_.askedAt = now_;
-    moment("pauses the ride", "pause-question", 1.2);
+    if (!options_.questionTour || pause_.done) return false;
+    if (pause_.asked) return followQuestion(pause_, "pause");
+    eng::Menu* home = game->homeMenu;
+    if (!home || !home->isEnabled() || game->isPaused || home->getChildren().empty()) return false;
+    if (!tapNode(home->getChildren().front().get())) return false;
+    asked(pause_, "pauses the ride", "pause-question");
     return true;
 }
