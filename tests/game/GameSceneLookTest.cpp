@@ -89,6 +89,15 @@ TEST_F(GameSceneLookTest, OpeningShowsThePictureAndTheCaption) {
     EXPECT_GT(pixelsDrawnBy(caption), 100) << "the caption is drawn over the picture";
 }
 
+TEST_F(GameSceneLookTest, OnceTappableTheOpeningShowsItsHandBesideTheBus) {
+    TestGame* game = runTestGame(harness);
+    harness.advance(4.0);
+    save("game_opening_hint");
+    eng::Node* hand = game->openingLayer()->getChildByName(GameScene::kTapHintName);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_GT(pixelsDrawnBy(hand), 100) << "the hand is drawn over the picture";
+}
+
 TEST_F(GameSceneLookTest, CardPopupShowsTheCardOverThePlayWithTheSlotRow) {
     TestGame* game = runTestGame(harness);
     startPlay(harness, game);
