@@ -118,7 +118,7 @@ TEST(FingerRide, PlaysTheWholeRideWithSdlFingerEventsAlone) {
     ASSERT_NE(server.port(), 0) << readFile(dir.path() / "server.err");
     const GameRun run = playGame(dir.path() / "data", server.url(),
                                  {"--bus", "1", "--weather", "rain", "--time", "day", "--lang",
-                                  "en", "--fingers", "--window", "422x195"});
+                                  "en", "--fingers", "--window", "260x120"});
     ASSERT_EQ(run.exitCode, 0) << run.log.size()
                                << " lines, last: " << (run.log.empty() ? "" : run.log.back());
     const std::vector<std::string> play =
