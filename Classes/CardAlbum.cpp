@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 
+#include "BusTable.h"
 #include "LocalDate.h"
 #include "SettingsKeys.h"
 #include "engine/store/SettingsStore.h"
@@ -23,7 +25,7 @@ bool isCardPicture(const std::string& name) {
 }  // namespace
 
 bool CardAlbum::keep(int bus, const std::string& picture) {
-    if (bus < 0 || bus > 3 || !isCardPicture(picture)) return false;
+    if (!BusTable::has(bus) || !isCardPicture(picture)) return false;
     auto& store = eng::SettingsStore::shared();
     const int size = std::max(0, store.getIntegerForKey(SettingsKeys::kAlbumSize, 0));
     // The entry first, the size after, in one flush: a card is whole or not there at all.
@@ -42,9 +44,12 @@ std::vector<CardAlbum::Card> CardAlbum::cards() {
         const std::string entry = store.getStringForKey(SettingsKeys::albumCard(i), "");
         const auto first = entry.find('|');
         const auto second = first == std::string::npos ? first : entry.find('|', first + 1);
-        if (second == std::string::npos || first != 1 || entry[0] < '0' || entry[0] > '3') continue;
-        Card card{entry[0] - '0', entry.substr(first + 1, second - first - 1),
-                  entry.substr(second + 1)};
+        if (second == std::string::npos) continue;
+        int bus = -1;
+        const auto read = std::from_chars(entry.data(), entry.data() + first, bus);
+        if (read.ptr != entry.data() + first || read.ec != std::errc() || !BusTable::has(bus))
+            continue;
+        Card card{bus, entry.substr(first + 1, second - first - 1), entry.substr(second + 1)};
         if (isCardPicture(card.picture)) out.push_back(std::move(card));
     }
     return out;

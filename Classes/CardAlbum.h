@@ -11,7 +11,7 @@
 class CardAlbum {
   public:
     struct Card {
-        int bus = 0;          // 0..3
+        int bus = 0;          // a number of the bus table
         std::string picture;  // the card's file name under card/, e.g. "1-3_snow.png"
         std::string date;     // "YYYY-MM-DD"
     };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "BusTable.h"
 #include "SoundKinds.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
@@ -28,16 +29,19 @@ void GameBus::stopOnBothEngines(int id) {
 
 int GameBus::busIndex() {
     const int bus = util().selectedBus;
-    return bus >= 0 && bus <= 3 ? bus : 0;
+    return BusTable::has(bus) ? bus : 0;
+}
+
+const BusTable::Bus& GameBus::bus() {
+    return BusTable::of(busIndex());
 }
 
 const char* GameBus::busColourWord() {
-    static constexpr std::array<const char*, 4> kColourWords{"red", "green", "blue", "yellow"};
-    return kColourWords[static_cast<std::size_t>(busIndex())];
+    return bus().colour.c_str();
 }
 
 bool GameBus::guestSet() {
-    return busIndex() == 0 || busIndex() == 3;
+    return bus().guests;
 }
 
 RefPtr<Action> GameBus::after(float seconds, std::function<void()> fn) {
@@ -150,36 +154,26 @@ void GameBus::decodeCardsAhead() const {
         eng::TextureCache::shared().addImage("card/" + cardName(passenger.get()));
 }
 
+// A bus number outside the table keeps the folder it had.
 void GameBus::setCharacter() {
-    switch (util().selectedBus) {
-        case 0:
-            setRedBus();
-            break;
-        case 1:
-            setGreenBus();
-            break;
-        case 2:
-            setBludBus();
-            break;
-        case 3:
-            setYellowBus();
-            break;
-        default:
-            break;
-    }
+    if (BusTable::has(util().selectedBus)) setBus(util().selectedBus);
 }
 
+void GameBus::setBus(int number) {
+    busFolder = resourceFolder + "background/character/" + BusTable::of(number).colour + "/";
+}
+// The four buses by their colours.
 void GameBus::setRedBus() {
-    busFolder = resourceFolder + "background/character/red/";
+    setBus(0);
 }
 void GameBus::setGreenBus() {
-    busFolder = resourceFolder + "background/character/green/";
+    setBus(1);
 }
 void GameBus::setBludBus() {
-    busFolder = resourceFolder + "background/character/blue/";
+    setBus(2);
 }
 void GameBus::setYellowBus() {
-    busFolder = resourceFolder + "background/character/yellow/";
+    setBus(3);
 }
 
 RefPtr<SkeletonNode> GameBus::makeSkeleton(const std::string& base, float scale) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BusTable.h"
 #include "GameScene.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -85,6 +86,8 @@ class GameBus : public GameScene {
     // Empties the lists and builds the scene of the current stage.
     void makeBg();
     void setCharacter();
+    // busFolder of the bus with that number in the table; the four named ones read it too.
+    void setBus(int number);
     void setRedBus();
     void setGreenBus();
     void setBludBus();
@@ -164,9 +167,10 @@ class GameBus : public GameScene {
     static constexpr int kRadio = 0, kTv = 1, kIndicator = 2;
 
     // Shared by the files of the class.
-    static int busIndex();               // buses outside 0..3 read the tables of the red bus
+    static int busIndex();               // a bus outside the table reads the first bus's entry
+    static const BusTable::Bus& bus();   // of busIndex()
     static const char* busColourWord();  // of busIndex(), as in the folders' names
-    static bool guestSet();  // buses 0 and 3 carry the guest characters, 1 and 2 the house ones
+    static bool guestSet();              // the bus carries the guest characters
     static void stopOnBothEngines(int soundId);  // an id may come from either audio engine
     static void resetSkeleton(eng::SkeletonNode* node);
     static eng::RefPtr<eng::Action> after(float seconds, std::function<void()> fn);

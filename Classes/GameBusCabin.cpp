@@ -97,8 +97,7 @@ void GameBus::changeToCabin() {
 }
 
 bool GameBus::snowCast() const {
-    const int bus = util().selectedBus;
-    return (bus == 1 || bus == 2) && util().selectedWeather == 2;
+    return bus().snowCast && util().selectedWeather == 2;
 }
 
 std::string GameBus::idleAnimation() const {

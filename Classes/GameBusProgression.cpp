@@ -46,11 +46,8 @@ void GameBus::gameBegin() {
 }
 
 void GameBus::playGreeting() {
-    static constexpr std::array<const char*, 4> kGreetings{"%snarr_game1_mugo_%d.mp3",
-                                                           "%ssnd_hoki_%d.mp3", "%ssnd_bimo_%d.mp3",
-                                                           "%snarr_game1_nelu_%d.mp3"};
-    const std::string path = eng::format(kGreetings[static_cast<std::size_t>(busIndex())],
-                                         narrationFolder().c_str(), std::rand() % 3 + 1);
+    const std::string path =
+        narrationFolder() + bus().greeting + std::to_string(std::rand() % 3 + 1) + ".mp3";
     soundIds.push_back(playVoice(path));
 }
 

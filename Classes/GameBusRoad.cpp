@@ -27,22 +27,6 @@ class FirstFingerMenu : public Menu {
     }
 };
 
-struct DashboardLayout {
-    std::array<const char*, 3> names;  // radio, TV, indicator
-    std::array<Vec2, 3> fromTop;       // x and distance from the top
-    Vec2 stickFromTop;
-};
-constexpr std::array<DashboardLayout, 4> kDashboards{{
-    {{"bus_kobble_1_o", "bus_kobble_1_n", "bus_kobble_1_l"},
-     {{{876, 524}, {723, 456}, {222, 481}}},
-     {337, 556}},
-    {{"bus_1_t", "bus_1_v", "bus_1_r"}, {{{194, 470}, {839, 506}, {513, 511}}}, {694, 556}},
-    {{"bus_1_o", "bus_1_n", "bus_1_l"}, {{{876, 522}, {723, 460}, {221, 479}}}, {337, 556}},
-    {{"bus_kobble_1_t", "bus_kobble_1_v", "bus_kobble_1_r"},
-     {{{194, 471}, {838, 510}, {514, 513}}},
-     {694, 556}},
-}};
-
 }  // namespace
 
 void GameBus::makeRoadStage() {
@@ -77,11 +61,11 @@ void GameBus::makeRoadStage() {
 }
 
 void GameBus::makeDashboard() {
-    const DashboardLayout& layout = kDashboards[static_cast<std::size_t>(busIndex())];
+    const auto& parts = bus().dashboard;
     for (int i = 0; i < 3; ++i) {
-        const std::size_t k = static_cast<std::size_t>(i);
-        auto object = makeSkeleton(busFolder + layout.names[k]);
-        object->setPosition(layout.fromTop[k].x, visibleSize.height - layout.fromTop[k].y);
+        const BusTable::Placed& part = parts[static_cast<std::size_t>(i)];
+        auto object = makeSkeleton(busFolder + part.name);
+        object->setPosition(part.fromTop.x, visibleSize.height - part.fromTop.y);
         object->setTag(kTagTouchable);
         dashboardObjects.push_back(object);
         object->setAnimation(0, i == kRadio ? "2" : "1", true);
@@ -101,9 +85,9 @@ void GameBus::makeDashboard() {
 }
 
 void GameBus::makeControls() {
-    const DashboardLayout& layout = kDashboards[static_cast<std::size_t>(busIndex())];
+    const Vec2 stickFromTop = bus().stickFromTop;
     auto gear = Sprite::create(busFolder + "stick1.png");
-    gear->setPosition(layout.stickFromTop.x, visibleSize.height - layout.stickFromTop.y);
+    gear->setPosition(stickFromTop.x, visibleSize.height - stickFromTop.y);
     gear->setTag(kTagBusy);
     roadLayer->addChild(gear, 4);
     stick = gear.get();

@@ -4,6 +4,7 @@
 #include <rapidjson/error/en.h>
 #include <ctime>
 
+#include "BusTable.h"
 #include "MyMenuItem.h"
 #include "SettingsKeys.h"
 #include "SoundKinds.h"
@@ -36,7 +37,7 @@ GameScene::CardScales GameScene::cardScales(int cardScaleIndex) {
 }
 
 std::string GameScene::openingPictureName(int b, int t, int w) {
-    if (b == 0 || b == 3) {
+    if (!BusTable::of(b).snowCast) {
         if (t == 1) return eng::format("op_%d_%d_0.png", b, t);
         return eng::format("op_%d_%d_%d.png", b, t, w != 0 ? 1 : 0);
     }
@@ -45,10 +46,10 @@ std::string GameScene::openingPictureName(int b, int t, int w) {
 }
 
 std::string GameScene::endingPictureName(int b, int t, int w) {
-    static const char* const colours[] = {"red", "green", "blue", "yellow"};
-    const char* colour = colours[b >= 0 && b < 4 ? b : 0];
+    const BusTable::Bus& bus = BusTable::of(b);
+    const char* colour = bus.colour.c_str();
     const char* time = t == 0 ? "day" : "night";
-    if (b == 1 || b == 2)
+    if (bus.snowCast)
         return eng::format("en/ed_%s_%s_%s.png", colour, time, w == 2 ? "cold" : "nor");
     if (w != 0) return eng::format("en/ed_%s_night.png", colour);
     return eng::format("en/ed_%s_%s.png", colour, time);
@@ -106,8 +107,7 @@ eng::RefPtr<eng::Sprite> GameScene::makeTurningLight(eng::Vec2 position) {
 }
 
 const char* GameScene::busName(int bus) {
-    static const char* const names[] = {"mugo", "hoky", "bimo", "nelu"};
-    return bus >= 0 && bus < 4 ? names[bus] : names[0];
+    return BusTable::of(bus).character.c_str();
 }
 
 // --- frame ---------------------------------------------------------------------------------

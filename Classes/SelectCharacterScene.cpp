@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string>
 
+#include "BusTable.h"
 #include "GameBus.h"
 #include "MainScene.h"
 #include "MyMenuItem.h"
@@ -30,20 +31,6 @@ constexpr int kNarrationActionTag = 1;
 
 // The source name the diagnostic lines carry.
 constexpr const char* kSource = "Classes/SelectCharacterScene";
-
-struct Bus {
-    const char* skeleton;
-    float x;  // the bus stands at (x, window height - 370)
-    eng::Vec2 highlight;
-    const char* voice;
-};
-
-constexpr Bus kBuses[SelectCharacterScene::kBusCount] = {
-    {"select/select_a-4", 177, {63, 337}, "sound/eff_common_choice_mugo.mp3"},
-    {"select/select_a-3", 400, {284, 337}, "sound/eff_common_choice_hoky.mp3"},
-    {"select/select_a-2", 623, {518, 337}, "sound/eff_common_choice_bimo.mp3"},
-    {"select/select_a-1", 844, {728, 337}, "sound/eff_common_choice_nelu.mp3"},
-};
 
 eng::RefPtr<eng::SkeletonNode> makeSkeleton(const std::string& base) {
     return eng::SkeletonNode::create(base + ".json", base + ".atlas", 1.0f);
@@ -102,11 +89,12 @@ void SelectCharacterScene::makeBG() {
     background->setPosition(0, 0);
     addChild(background, 1);
 
-    for (int i = 0; i < kBusCount; ++i) {
-        auto bus = makeSkeleton(kBuses[i].skeleton);
+    for (int i = 0; i < BusTable::count(); ++i) {
+        const BusTable::Bus& entry = BusTable::of(i);
+        auto bus = makeSkeleton(entry.selectSkeleton);
         bus->setTag(i);
         bus->setAnchorPoint({0.5f, 0.5f});
-        bus->setPosition(kBuses[i].x, height - 370);
+        bus->setPosition(entry.selectX, height - 370);
         bus->setScale(0.36f);
         bus->setAnimation(0, "1", true);
         busLayer->addChild(bus, 2);
@@ -158,7 +146,7 @@ bool SelectCharacterScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
 
 void SelectCharacterScene::chooseBus(int i) {
     auto* bus = busLayer->getChildByTag<eng::SkeletonNode>(i);
-    soundIds.push_back(playEffect(kBuses[i].voice));
+    soundIds.push_back(playEffect(BusTable::of(i).choiceVoice()));
     isTouchEnabled = false;
     isBusChosen = true;
 
@@ -170,7 +158,7 @@ void SelectCharacterScene::chooseBus(int i) {
     bus->setAnimation(0, "2", true);
     // It grows over its neighbours; the one to its right would otherwise cover it.
     busLayer->reorderChild(bus, 3);
-    choiceEffect->setPosition(kBuses[i].highlight);
+    choiceEffect->setPosition(BusTable::of(i).highlight);
     choiceEffect->setVisible(true);
     choiceEffect->setAnimation(0, "4", true);
 
@@ -217,7 +205,7 @@ void SelectCharacterScene::setTime() {
 }
 
 void SelectCharacterScene::setCharacter(int bus) {
-    if (bus >= 0 && bus < kBusCount) util().selectedBus = bus;
+    if (BusTable::has(bus)) util().selectedBus = bus;
 }
 
 void SelectCharacterScene::deleteAllEffect() {

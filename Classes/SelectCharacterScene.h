@@ -1,10 +1,9 @@
-// The ride selection: four animated buses side by side. Tapping one plays its voice, lets
-// it react, draws the weather and the time of day, stores the three choices in Util and,
-// after a short animation, opens the bus game with a 1 s fade through black. The home
-// button and the back key return to the main menu (dropping the picture caches) until a
-// bus has been chosen. Depends on engine/scene, engine/action, engine/audio,
-// engine/skeleton, engine/media caches, Util, MyMenuItem, GameBus, MainScene.
-// Main thread only.
+// The ride selection: the buses of the bus table, animated, side by side. Tapping one plays its
+// voice, lets it react, draws the weather and the time of day, stores the three choices in Util
+// and, after a short animation, opens the bus game with a 1 s fade through black. The home button
+// and the back key return to the main menu (dropping the picture caches) until a bus has been
+// chosen. Depends on engine/scene, engine/action, engine/audio, engine/skeleton, engine/media
+// caches, Util, MyMenuItem, GameBus, MainScene. Main thread only.
 #pragma once
 
 #include <vector>
@@ -19,7 +18,6 @@ class SkeletonNode;
 
 class SelectCharacterScene : public eng::Layer {
   public:
-    static constexpr int kBusCount = 4;
     static constexpr int kHomeTag = 400;
 
     // A new scene holding a new selection layer (an empty scene when it cannot be made).
@@ -34,7 +32,7 @@ class SelectCharacterScene : public eng::Layer {
     bool init() override;
     void makeBG();
 
-    // Store the choices in Util; setCharacter ignores values outside 0..3.
+    // Store the choices in Util; setCharacter ignores numbers outside the bus table.
     void setCharacter(int bus);
     void setWeather();
     void setTime();

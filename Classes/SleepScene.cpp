@@ -1,5 +1,6 @@
 #include "SleepScene.h"
 
+#include "BusTable.h"
 #include "MainScene.h"
 #include "MyMenuItem.h"
 #include "SettingsKeys.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr const char* kFolder = "sleep/";
-const char* const kColours[] = {"red", "green", "blue", "yellow"};
 // Small enough to leave the moon in the middle window in sight.
 constexpr float kBusScale = 0.8f;
 
@@ -46,8 +46,8 @@ bool SleepScene::init() {
     depot->setPosition(0, 0);
     addChild(depot, 0);
 
-    const int busIndex = util().selectedBus >= 0 && util().selectedBus < 4 ? util().selectedBus : 0;
-    auto bus = eng::Sprite::create(eng::format("%sbus_%s.png", kFolder, kColours[busIndex]));
+    auto bus = eng::Sprite::create(std::string(kFolder) + "bus_" +
+                                   BusTable::of(util().selectedBus).colour + ".png");
     bus->setAnchorPoint({0.5f, 0});
     bus->setPosition(win.width / 2, 118);
     bus->setScale(kBusScale);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "AdAppPopup.h"
+#include "BusTable.h"
 #include "CardAlbumScene.h"
 #include "CommonPopup.h"
 #include "EventAppPopup.h"
@@ -336,9 +337,9 @@ void Autoplay::playMain(MainScene* menu) {
 
 void Autoplay::playSelection(SelectCharacterScene* selection) {
     if (busy() || now_ - sceneSince_ < 1.5 || !selection->isBusTouchEnabled()) return;
-    const int bus = options_.bus >= 0 ? options_.bus
-                                      : std::uniform_int_distribution<int>(
-                                            0, SelectCharacterScene::kBusCount - 1)(random_);
+    const int bus = options_.bus >= 0
+                        ? options_.bus
+                        : std::uniform_int_distribution<int>(0, BusTable::count() - 1)(random_);
     eng::Node* busLayer = selection->getBusLayer();
     if (busLayer && tapNode(busLayer->getChildByTag(bus))) {
         moment("chooses bus " + std::to_string(bus), "bus-chosen", 0.8);

@@ -4,10 +4,31 @@
 #include <cstdio>
 #include <utility>
 
+#include "BusTable.h"
 #include "engine/base/CommandLine.h"
 #include "engine/base/Log.h"
 
 namespace {
+
+// The bus option's words, from the bus table: "0..3", "the bus (0 red, 1 green, ...)" and
+// "expected 0, 1, 2 or 3".
+std::string busRange() {
+    return "0.." + std::to_string(BusTable::count() - 1);
+}
+
+std::string busHelp() {
+    std::string help = "the bus (";
+    for (int i = 0; i < BusTable::count(); ++i)
+        help += (i ? ", " : "") + std::to_string(i) + " " + BusTable::of(i).colour;
+    return help + ")";
+}
+
+std::string busExpected() {
+    std::string text = "expected ";
+    for (int i = 0; i < BusTable::count(); ++i)
+        text += (i == 0 ? "" : i + 1 == BusTable::count() ? " or " : ", ") + std::to_string(i);
+    return text;
+}
 
 bool parseInt(const std::string& text, int& out) {
     const char* end = text.data() + text.size();
@@ -80,12 +101,10 @@ eng::CommandLine commandLine(BusRideOptions& o) {
                         return std::string("expected a whole number (0 with --album)");
                     return std::string();
                 });
-    line.option("bus", "0..3", "the bus (0 red, 1 green, 2 blue, 3 yellow)",
-                [&o](const std::string& v) {
-                    if (!parseInt(v, o.bus) || o.bus < 0 || o.bus > 3)
-                        return std::string("expected 0, 1, 2 or 3");
-                    return std::string();
-                });
+    line.option("bus", busRange(), busHelp(), [&o](const std::string& v) {
+        if (!parseInt(v, o.bus) || !BusTable::has(o.bus)) return busExpected();
+        return std::string();
+    });
     line.option(
         "weather", "sunny|rain|snow", "instead of the game's draw", [&o](const std::string& v) {
             o.weather = indexOf(v, {"sunny", "rain", "snow"});

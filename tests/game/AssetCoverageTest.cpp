@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 
+#include "BusTable.h"
 #include "CardAlbum.h"
 #include "CardAlbumScene.h"
 #include "CommonPopup.h"
@@ -402,16 +403,21 @@ TEST_P(AssetCoverageRides, EveryTimeAndWeatherOfTheBusFindsAllItsAssets) {
 }
 
 std::string rideName(const ::testing::TestParamInfo<RideCase>& info) {
-    static const char* const kBuses[] = {"Red", "Green", "Blue", "Yellow"};
-    return std::string(kBuses[info.param.bus]) + languageName(info.param.korean);
+    std::string bus = BusTable::of(info.param.bus).colour;
+    bus[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(bus[0])));
+    return bus + languageName(info.param.korean);
+}
+
+// Every bus of the table, in each language.
+std::vector<RideCase> everyBusAndLanguage() {
+    std::vector<RideCase> cases;
+    for (const bool korean : {true, false})
+        for (int bus = 0; bus < BusTable::count(); ++bus) cases.push_back({bus, korean});
+    return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachBusAndLanguage, AssetCoverageRides,
-                         ::testing::Values(RideCase{0, true}, RideCase{1, true}, RideCase{2, true},
-                                           RideCase{3, true}, RideCase{0, false},
-                                           RideCase{1, false}, RideCase{2, false},
-                                           RideCase{3, false}),
-                         rideName);
+                         ::testing::ValuesIn(everyBusAndLanguage()), rideName);
 
 // ---- Menus and the scenes around the rides -------------------------------------------
 
@@ -529,7 +535,7 @@ TEST_F(AssetCoverageScenes, SplashConsentMenuPopupsAndSelectionFindAllTheirAsset
             harness.tapNode(album->getCardMenu()->getChildByTag(CardAlbumScene::kFirstCardTag));
         look(misses, "album" + lang, 1.0);
         const int chosenBus = util().selectedBus;
-        for (int bus = 0; bus < 4; ++bus) {
+        for (int bus = 0; bus < BusTable::count(); ++bus) {
             misses.setSituation("sleep of bus " + std::to_string(bus) + lang);
             util().selectedBus = bus;
             SceneFiles::load(SceneFiles::sleepKey(), nullptr, [] {});
@@ -539,7 +545,7 @@ TEST_F(AssetCoverageScenes, SplashConsentMenuPopupsAndSelectionFindAllTheirAsset
         util().selectedBus = chosenBus;
 
         // The selection: its narration, the choice of each bus, and the ride it opens.
-        for (int bus = 0; bus < 4; ++bus) {
+        for (int bus = 0; bus < BusTable::count(); ++bus) {
             const std::string situation = "selection of bus " + std::to_string(bus) + lang;
             misses.setSituation(situation);
             SceneFiles::load(SceneFiles::selectionKey(), nullptr, [] {});  // as the menu does

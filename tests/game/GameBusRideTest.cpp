@@ -1,5 +1,8 @@
 // Whole rides of each bus, driven by taps only in virtual time: opening, six boardings on
 // the road, six taps in the cabin, the ending, and a restart into the next ride.
+#include <cctype>
+
+#include "BusTable.h"
 #include "GameBusTestFixture.h"
 
 namespace game::test {
@@ -50,11 +53,13 @@ TEST_P(GameBusRide, TapsAloneLeadFromTheOpeningThroughBothStagesToTheEndingAndAR
 }
 
 std::string busName(const ::testing::TestParamInfo<int>& info) {
-    static const char* const kNames[] = {"Red", "Green", "Blue", "Yellow"};
-    return kNames[info.param];
+    std::string name = BusTable::of(info.param).colour;
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(EachBus, GameBusRide, ::testing::Values(0, 1, 2, 3), busName);
+// Every bus of the table.
+INSTANTIATE_TEST_SUITE_P(EachBus, GameBusRide, ::testing::Range(0, BusTable::count()), busName);
 
 }  // namespace
 }  // namespace game::test

@@ -4,6 +4,7 @@
 // look at; the checks read back pixels where the layout puts something that must show.
 #include <filesystem>
 
+#include "BusTable.h"
 #include "GameTestFixture.h"
 #include "LogoScene.h"
 #include "PrivacyPopupScene.h"
@@ -109,14 +110,14 @@ TEST_F(StartupPictures, SelectionShowsFourBusesOverTheBackground) {
     save("startup_selection");
     std::vector<eng::Color4B> withBuses;
     std::vector<eng::Vec2> centres;
-    for (int i = 0; i < SelectCharacterScene::kBusCount; ++i) {
+    for (int i = 0; i < BusTable::count(); ++i) {
         const eng::Rect box = selection->getBusLayer()->getChildByTag(i)->getBoundingBox();
         centres.push_back({box.midX(), box.midY()});
         withBuses.push_back(pixel(centres.back()));
     }
     selection->getBusLayer()->setVisible(false);
     harness.step();
-    for (int i = 0; i < SelectCharacterScene::kBusCount; ++i)
+    for (int i = 0; i < BusTable::count(); ++i)
         EXPECT_NE(pixel(centres[i]), withBuses[i]) << "bus " << i << " is drawn where it is hit";
 
     selection->getBusLayer()->setVisible(true);

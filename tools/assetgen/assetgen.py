@@ -51,8 +51,12 @@ def _imports(path):
     return {n for n in names if os.path.exists(os.path.join(HERE, "gen", n + ".py"))}
 
 
+# Data files a gen/ module reads, hashed with its source.
+DATA_OF = {"bustable": os.path.join(HERE, "..", "..", "data", "buses.json")}
+
+
 def source_digest(path, _seen=None):
-    """Hash of a module's source and of the gen/ modules it reaches."""
+    """Hash of a module's source, of the gen/ modules it reaches and of the data they read."""
     seen = set() if _seen is None else _seen
     files = [path]
     todo = list(_imports(path))
@@ -63,6 +67,8 @@ def source_digest(path, _seen=None):
         seen.add(n)
         p = os.path.join(HERE, "gen", n + ".py")
         files.append(p)
+        if n in DATA_OF:
+            files.append(os.path.normpath(DATA_OF[n]))
         todo.extend(_imports(p))
     h = hashlib.sha256()
     for p in sorted(files):

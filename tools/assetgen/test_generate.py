@@ -25,7 +25,11 @@ sys.path.insert(0, HERE)
 import assetgen  # noqa: E402
 from gen import audio, preview  # noqa: E402
 
-COLOURS = ["red", "green", "blue", "yellow"]
+# The bus table the game embeds, read here on its own (not through the generator's modules).
+with open(os.path.join(HERE, "..", "..", "data", "buses.json"), encoding="utf-8") as _f:
+    BUSES = json.load(_f)["buses"]
+COLOURS = [b["colour"] for b in BUSES]
+CHARACTERS = [b["character"] for b in BUSES]
 LANGS = {"game0_0/": "", "game0_0_en/": "_en"}
 
 
@@ -40,7 +44,7 @@ def expected_paths():
     p += ["image/hint/hand.png", "image/hint/glow.png"]
     for atlas in ("img_icon", "img_box", "img_effect", "data_game"):
         p += [atlas + ".plist", atlas + ".png"]
-    for base in ["main/bus_main", "select/select_b-1"] + ["select/select_a-%d" % i for i in range(1, 5)]:
+    for base in ["main/bus_main", "select/select_b-1"] + [b["select"]["skeleton"] for b in BUSES]:
         p += [base + ".json", base + ".atlas"]
     priv = "common/img/popup/privacy/"
     p += [priv + f for f in ("background.jpg", "popup.png", "popup_en.png", "form_select.png", "form_select_en.png",
@@ -59,7 +63,7 @@ def expected_paths():
     sounds = ["bgm_choice", "eff_common_main_bus", "eff_common_rain", "eff_common_snow", "eff_common_stop",
               "intro_job", "play_job", "end_job", "game_base_3", "game_base_5", "twinkle", "ui_base_1", "ui_base_2",
               "ui_base_4"]
-    sounds += ["eff_common_choice_" + v for v in ("mugo", "hoky", "bimo", "nelu")]
+    sounds += ["eff_common_choice_" + v for v in CHARACTERS]
     sounds += ["eff_common_main_bimo_%d" % n for n in (1, 2, 3)] + ["eff_common_game2_%d" % n for n in range(1, 7)]
     p += ["sound/%s.mp3" % s for s in sounds]
     p += ["sleep/depot.png", "sleep/bubble.png", "sound/sleep_job.mp3", "sound/page_turn.mp3"]
@@ -70,18 +74,19 @@ def expected_paths():
     for lang in ("kr", "en"):
         L = "sound/%s/" % lang
         p += [L + "narr_choice.mp3", L + "narr_ask_exit.mp3", L + "narr_finish.mp3"]
-        for v in ("mugo", "hoky", "bimo", "nelu"):
+        for v in CHARACTERS:
             p += [L + "narr_op_%s.mp3" % v, L + "narr_ed_%s.mp3" % v]
-        for pat in ("narr_game1_mugo_%d", "snd_hoki_%d", "snd_bimo_%d", "narr_game1_nelu_%d"):
-            p += [L + pat % n + ".mp3" for n in (1, 2, 3)]
+        for b in BUSES:
+            p += [L + b["greeting"] + "%d.mp3" % n for n in (1, 2, 3)]
     for stage, count in ((1, 7), (2, 6)):
         for n in range(1, count + 1):
             p += ["card/%d-%d%s.png" % (stage, n, s) for s in ("", "_p", "_snow")]
-    for b, col in enumerate(COLOURS):
+    for bus in BUSES:
+        col = bus["colour"]
         for t in (0, 1):
             for w in (0, 1, 2):
                 time_word = "day" if t == 0 else "night"
-                if b in (1, 2):
+                if bus["snowCast"]:
                     p.append("en/ed_%s_%s_%s.png" % (col, time_word, "cold" if w == 2 else "nor"))
                 elif w != 0:
                     p.append("en/ed_%s_night.png" % col)
@@ -90,10 +95,10 @@ def expected_paths():
     for R in LANGS:
         p += [R + "data_item.plist", R + "data_item.png", R + "data_item_night.plist", R + "data_item_night.png"]
         p.append(R + ("strings.json" if R == "game0_0/" else "strings_en.json"))
-        for b in range(4):
+        for b in range(len(BUSES)):
             for t in (0, 1):
                 for w in (0, 1, 2):
-                    if b in (0, 3):
+                    if not BUSES[b]["snowCast"]:
                         name = "op_%d_1_0.png" % b if t else "op_%d_0_%d.png" % (b, 1 if w else 0)
                     else:
                         name = "op_%d_1_%d.png" % (b, 1 if w == 2 else 0) if t else "op_%d_0_%d.png" % (b, w)
@@ -108,11 +113,9 @@ def expected_paths():
             F = R + "background/character/%s/" % col
             p += [F + f for f in ("board.png", "stick1.png", "stick2.png", "handle1.png", "handle2.png", "handle3.png",
                                   "handle4.png")]
-        for name in ("o", "n", "l", "t", "v", "r"):
-            kobble = {"o": "red", "n": "red", "l": "red", "t": "yellow", "v": "yellow", "r": "yellow"}[name]
-            house = {"o": "blue", "n": "blue", "l": "blue", "t": "green", "v": "green", "r": "green"}[name]
-            for col, stem in ((kobble, "bus_kobble_1_"), (house, "bus_1_")):
-                base = R + "background/character/%s/%s%s" % (col, stem, name)
+        for bus in BUSES:
+            for part in ("radio", "tv", "indicator"):
+                base = R + "background/character/%s/%s" % (bus["colour"], bus["dashboard"][part][0])
                 p += [base + ".json", base + ".atlas"]
         oc = R + "background/obj_character/"
         for stem, letters in (("bus_1_", "bcdefgh"), ("bus_kobble_1_", "bcdefgh"), ("bus_2_", "abcdef"),
@@ -490,12 +493,12 @@ class GeneratedTree(unittest.TestCase):
 
     def test_each_bus_has_its_own_voice_and_keeps_it_in_both_languages(self):
         pitch = {(bus, lang): median_pitch(decode(self.path("sound/%s/narr_op_%s.mp3" % (lang, bus))))
-                 for bus in ("mugo", "hoky", "bimo", "nelu") for lang in ("kr", "en")}
+                 for bus in CHARACTERS for lang in ("kr", "en")}
         for lang in ("kr", "en"):
             ours = sorted(v for (_, ln), v in pitch.items() if ln == lang)
             steps = [12 * np.log2(b / a) for a, b in zip(ours, ours[1:])]
             self.assertGreater(min(steps), 1.5, (lang, ours))
-        for bus in ("mugo", "hoky", "bimo", "nelu"):
+        for bus in CHARACTERS:
             self.assertLess(abs(12 * np.log2(pitch[(bus, "kr")] / pitch[(bus, "en")])), 3.0, bus)
 
     def test_fonts_have_korean_glyphs(self):

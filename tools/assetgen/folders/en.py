@@ -11,7 +11,7 @@ def names():
     out = []
     for idx, b in enumerate(BUSES):
         for time in ("day", "night"):
-            if idx in (1, 2):
+            if b["snow_cast"]:
                 for weather in ("cold", "nor"):
                     out.append(("en/ed_%s_%s_%s.png" % (b["word"], time, weather), idx, time == "night",
                                 weather == "cold"))
@@ -23,7 +23,7 @@ def names():
 def fits(idx, night, cold):
     """Which rides share the picture: green and blue "nor" serve sunny and rain, red and
     yellow "night" serves a clear night and every rain or snow ride."""
-    if idx in (1, 2):
+    if BUSES[idx]["snow_cast"]:
         return "own" if cold else ("indoor" if night else "day")
     return "indoor" if night else "own"
 

@@ -3,7 +3,7 @@ effects are the same in both; captions, card names, calls and the horn sign foll
 """
 import json
 
-from gen import covers, emit, rigs, scenery, sfx, texts, voice
+from gen import bustable, covers, emit, rigs, scenery, sfx, texts, voice
 from gen.canvas import Canvas, shade
 from gen.job import Job
 from gen.palette import BUSES
@@ -11,21 +11,16 @@ from gen.palette import BUSES
 FOLDERS = {"kr": "game0_0/", "en": "game0_0_en/"}
 BOTH = tuple(FOLDERS.values())
 
-# per bus: radio, TV and indicator skeleton names (the dashboard table), stick x
-DASHBOARD = {
-    0: ("bus_kobble_1_o", "bus_kobble_1_n", "bus_kobble_1_l", 337),
-    1: ("bus_1_t", "bus_1_v", "bus_1_r", 694),
-    2: ("bus_1_o", "bus_1_n", "bus_1_l", 337),
-    3: ("bus_kobble_1_t", "bus_kobble_1_v", "bus_kobble_1_r", 694),
-}
+# per bus of the table: its dashboard (radio, TV and indicator skeleton names, ...)
+DASHBOARD = [b["dashboard"] for b in bustable.BUSES]
 
 
 def opening_names():
     """(file name, bus, night, picture kind) by the opening picture rule. A picture that
     serves several weathers is "overcast": clouds, but neither stars nor falling rain or snow."""
     out = []
-    for b in range(4):
-        if b in (0, 3):
+    for b in range(len(BUSES)):
+        if not BUSES[b]["snow_cast"]:
             out += [("op_%d_1_0.png" % b, b, True, "overcast"), ("op_%d_0_0.png" % b, b, False, "sunny"),
                     ("op_%d_0_1.png" % b, b, False, "overcast")]
         else:
@@ -133,11 +128,11 @@ def _captions(w):
 
 def _dash(w, idx, which):
     col = BUSES[idx]["body"]
-    name = DASHBOARD[idx][("radio", "tv", "indicator").index(which)]
+    name = DASHBOARD[idx][which][0]
     build = {"radio": rigs.radio, "tv": rigs.tv, "indicator": rigs.indicator}[which]
     args = (col,)
-    if which == "indicator" and DASHBOARD[idx][3] == 694:
-        # green and yellow: the indicator sits behind the wheel, so its arrows flank it
+    if which == "indicator" and DASHBOARD[idx]["indicatorBehindWheel"]:
+        # the indicator sits behind the wheel, so its arrows flank it
         args = (col, 120)
     emit.skeleton(w, _all("background/character/%s/%s" % (BUSES[idx]["word"], name)), build, *args)
 

@@ -1,6 +1,6 @@
-"""select/: the selection background, home button, the four bus skeletons and the highlight.
-select_a-4 is bus 0 (red) ... select_a-1 is bus 3 (yellow)."""
-from gen import covers, emit, rigs, ui
+"""select/: the selection background, home button, the bus skeletons (named in the bus table)
+and the highlight."""
+from gen import bustable, covers, emit, rigs, ui
 from gen.job import Job
 
 
@@ -14,7 +14,6 @@ def jobs():
         Job("select/home", emit.image, (["select/home.png"], home)),
         Job("select/highlight", emit.skeleton, (["select/select_b-1"], rigs.highlight)),
     ]
-    for idx in range(4):
-        out.append(Job("select/bus%d" % idx, emit.skeleton,
-                       (["select/select_a-%d" % (4 - idx)], rigs.select_bus, idx), 3))
+    for idx, b in enumerate(bustable.BUSES):
+        out.append(Job("select/bus%d" % idx, emit.skeleton, ([b["select"]["skeleton"]], rigs.select_bus, idx), 3))
     return out

@@ -43,7 +43,7 @@ def opening(idx, night, kind):
     stop = scenery.stop_sign(False, night)
     c.paste(stop, 690, 220 - lift, 1.1)
     for n in range(2):
-        kid = people.picture(idx * 3 + n, guest=idx in (0, 3), snow=kind == "snow", umbrella=kind == "rain")
+        kid = people.picture(idx * 3 + n, guest=BUSES[idx]["guests"], snow=kind == "snow", umbrella=kind == "rain")
         if night:
             kid = scenery.night_tint(kid, 0.3)
         c.paste(kid, 740 + n * 110, 290 - lift - people.HEADROOM * 0.9, 0.9)
@@ -61,7 +61,7 @@ def opening(idx, night, kind):
 def _friends(c, idx, cold, y=300):
     """Five passengers around the bus, all inside the picture, smiling."""
     for n, x in enumerate((20, 120, 700, 800)):
-        kid = people.picture(idx * 5 + n, guest=idx in (0, 3), snow=cold)
+        kid = people.picture(idx * 5 + n, guest=BUSES[idx]["guests"], snow=cold)
         c.paste(kid, x, y - people.HEADROOM * 0.92, 0.92)
 
 

@@ -1,4 +1,5 @@
-"""The colours and the four bus characters every picture shares."""
+"""The colours and the bus characters every picture shares."""
+from . import bustable
 
 INK = (72, 42, 20, 255)          # text brown used by the popups
 CREAM = (255, 246, 222, 255)
@@ -12,13 +13,17 @@ ROAD = (112, 116, 128)
 ROAD_NIGHT = (62, 64, 84)
 WINDOW = (170, 226, 255)
 
-# index = the player's bus number: 0 red, 1 green, 2 blue, 3 yellow
-BUSES = [
-    dict(word="red", voice="mugo", body=(240, 86, 74), trim=(255, 214, 102), face="grin"),
-    dict(word="green", voice="hoky", body=(92, 196, 98), trim=(255, 244, 150), face="wink"),
-    dict(word="blue", voice="bimo", body=(72, 150, 236), trim=(255, 226, 120), face="gentle"),
-    dict(word="yellow", voice="nelu", body=(255, 204, 52), trim=(255, 128, 96), face="wow"),
-]
+# Each bus's look, by its colour word; a bus of the table needs one here.
+LOOKS = {
+    "red": dict(body=(240, 86, 74), trim=(255, 214, 102), face="grin"),
+    "green": dict(body=(92, 196, 98), trim=(255, 244, 150), face="wink"),
+    "blue": dict(body=(72, 150, 236), trim=(255, 226, 120), face="gentle"),
+    "yellow": dict(body=(255, 204, 52), trim=(255, 128, 96), face="wow"),
+}
+
+# index = the player's bus number, in the order of the bus table
+BUSES = [dict(word=b["colour"], voice=b["character"], guests=b["guests"], snow_cast=b["snowCast"],
+              **LOOKS[b["colour"]]) for b in bustable.BUSES]
 
 PASTELS = [(255, 170, 170), (255, 210, 140), (255, 240, 150), (170, 230, 160), (150, 210, 255),
            (200, 170, 255), (255, 180, 220)]

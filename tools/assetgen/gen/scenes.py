@@ -116,7 +116,7 @@ def consent(root, lang):
 def opening(root, lang, bus, night, weather):
     s = stages.Screen(root)
     w = WEATHERS.index(weather)
-    if bus in (0, 3):
+    if not BUSES[bus]["snow_cast"]:
         name = "op_%d_1_0.png" % bus if night else "op_%d_0_%d.png" % (bus, 0 if w == 0 else 1)
     else:
         name = ("op_%d_1_%d.png" % (bus, 1 if w == 2 else 0)) if night else "op_%d_0_%d.png" % (bus, w)
@@ -127,7 +127,7 @@ def opening(root, lang, bus, night, weather):
 
 def ending_name(bus, night, weather):
     word = BUSES[bus]["word"]
-    if bus in (1, 2):
+    if BUSES[bus]["snow_cast"]:
         return "en/ed_%s_%s_%s.png" % (word, "night" if night else "day", "cold" if weather == "snow" else "nor")
     return "en/ed_%s_night.png" % word if weather != "sunny" or night else "en/ed_%s_day.png" % word
 
@@ -142,7 +142,7 @@ def ending(root, lang, bus, night, weather):
     for i in range(6):
         x = 563 - 51 * 6 + 102 * i
         s.img.alpha_composite(slot, (int(x - slot.width / 2), int(H - 60 - slot.height / 2)))
-        s.picture("card/2-%d%s.png" % (i + 1, "_p" if bus in (0, 3) else ("_snow" if weather == "snow" else "")),
+        s.picture("card/2-%d%s.png" % (i + 1, "_p" if BUSES[bus]["guests"] else ("_snow" if weather == "snow" else "")),
                   x, 60, scale=0.21)
     return s.img
 
@@ -188,7 +188,7 @@ def rides(root, kind):
     make = {"road": lambda b, n, w: road(root, "kr", b, n, w), "opening": lambda b, n, w: opening(root, "kr", b, n, w),
             "cabin": lambda b, n, w: cabin(root, b, n, w), "ending": lambda b, n, w: ending(root, "en", b, n, w)}[kind]
     return [("%s %s %s" % (BUSES[b]["word"], "night" if n else "day", w), make(b, n, w))
-            for b in range(4) for n in (False, True) for w in WEATHERS]
+            for b in range(len(BUSES)) for n in (False, True) for w in WEATHERS]
 
 
 def shapes(root):

@@ -8,12 +8,13 @@ coos and trills.
 import numpy as np
 
 from . import audio as A
+from . import bustable
 from . import music as M
 from .speech import say
 
 MUSIC = ["back", "bgm_choice", "intro_job", "play_job", "end_job"]
 AMBIENT = ["eff_common_main_bus", "eff_common_rain", "eff_common_snow"]
-BUS_VOICES = ["mugo", "hoky", "bimo", "nelu"]
+BUS_VOICES = bustable.CHARACTERS
 
 
 def _horn(freqs, dur):

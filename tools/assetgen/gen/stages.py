@@ -9,7 +9,7 @@ import re
 
 from PIL import Image, ImageOps
 
-from . import preview
+from . import bustable, preview
 
 W, H = 1024, 614
 FOLDERS = {"kr": "game0_0/", "en": "game0_0_en/"}
@@ -63,9 +63,9 @@ def main_menu(root):
 def selection(root):
     s = Screen(root)
     s.picture("select/back.jpg", 0, 0, 0, 0)
-    for i, x in enumerate((177, 400, 623, 844)):
-        s.skeleton("select/select_a-%d" % (4 - i), x, H - 370, "2" if i == 1 else "1", 0.2, 0.36)
-    s.skeleton("select/select_b-1", 284, 337, "4", 0.3)
+    for i, b in enumerate(bustable.BUSES):
+        s.skeleton(b["select"]["skeleton"], b["select"]["x"], H - 370, "2" if i == 1 else "1", 0.2, 0.36)
+    s.skeleton("select/select_b-1", *bustable.BUSES[1]["select"]["highlight"], "4", 0.3)
     s.picture("select/home.png", 968, H - 51)
     return s.img
 
@@ -121,10 +121,9 @@ def _roadside(root, B, R, place, dark):
     B.alpha_composite(lane, (630 - 25 + 60, 380))
 
 
-DASHBOARD = {"red": (("bus_kobble_1_o", 876, 524), ("bus_kobble_1_n", 723, 456), ("bus_kobble_1_l", 222, 481), 337),
-             "green": (("bus_1_t", 194, 470), ("bus_1_v", 839, 506), ("bus_1_r", 513, 511), 694),
-             "blue": (("bus_1_o", 876, 522), ("bus_1_n", 723, 460), ("bus_1_l", 221, 479), 337),
-             "yellow": (("bus_kobble_1_t", 194, 471), ("bus_kobble_1_v", 838, 510), ("bus_kobble_1_r", 514, 513), 694)}
+# colour -> (radio, TV, indicator as (name, x, distance from the top), the stick's x)
+DASHBOARD = {b["colour"]: tuple(tuple(b["dashboard"][k]) for k in ("radio", "tv", "indicator"))
+             + (b["dashboard"]["stick"][0],) for b in bustable.BUSES}
 
 
 def road(root, colour, place, night, weather, lang="kr"):
@@ -135,7 +134,7 @@ def road(root, colour, place, night, weather, lang="kr"):
     with Image.open(os.path.join(root, out_rel)) as src:
         B = src.convert("RGBA")
     Hb = B.height
-    guest = colour in ("red", "yellow")
+    guest = bustable.of_colour(colour)["guests"]
     stem = "bus_kobble_1_" if guest else "bus_1_"
     anim = {"sunny": "1", "rain": "2", "snow": "3"}[weather]
     _roadside(root, B, R, place, night or weather != "sunny")
@@ -166,7 +165,7 @@ def cabin(root, colour, night, snow):
     s = Screen(root)
     cab = Image.new("RGBA", (W, H))
     s.picture(R + "background/in/%s_back_%s.jpg" % (colour, "night" if night else "day"), 0, 0, 0, 0, target=cab)
-    guest = colour in ("red", "yellow")
+    guest = bustable.of_colour(colour)["guests"]
     stem = "bus_kobble_2_" if guest else "bus_2_"
     slots = [(351, H - 181, 0), (661, H - 181, 0), (257, H - 317, 2), (755, H - 317, 2), (171, H - 462, 5),
              (834, H - 462, 4)]

@@ -6,6 +6,7 @@ keeps its own, the narrator is a warm female voice, the passengers take turns. O
 come in a Korean and an English variant speak; the sounds both languages share have no words
 (gen/sfx.py).
 """
+from . import bustable
 from .palette import BUSES
 
 # The words of the answers; the box puts a picture beside each (play and home on the questions
@@ -74,10 +75,9 @@ def _voice_lines():
             ed = {"kr": "와, 다 왔다! 같이 타 줘서 고마워!", "en": "Hooray, we made it! Thanks for riding with me!"}[lang]
             out[folder + "narr_op_" + v] = (lang, op, VOICE[v])
             out[folder + "narr_ed_" + v] = (lang, ed, VOICE[v])
-            pattern = {"mugo": "narr_game1_mugo_%d", "hoky": "snd_hoki_%d", "bimo": "snd_bimo_%d",
-                       "nelu": "narr_game1_nelu_%d"}[v]
+            stem = bustable.of_colour(b["word"])["greeting"]
             for n, text in enumerate(GREETINGS[lang], 1):
-                out[folder + pattern % n] = (lang, text, VOICE[v])
+                out[folder + stem + str(n)] = (lang, text, VOICE[v])
     return out
 
 
