@@ -3,6 +3,7 @@
 #include "CommonPopup.h"
 #include "CommonRPC.h"
 #include "GameFonts.h"
+#include "Language.h"
 #include "ScaleMenuItem.h"
 #include "SoundKinds.h"
 #include "Util.h"
@@ -123,7 +124,8 @@ void AdAppPopup::onExit() {
 
 void AdAppPopup::setUi() {
     Util* util = Util::getInstance();
-    const std::string store = util->getLanguage() == "korean" ? "앱스토어 가기" : "Go to Store";
+    const std::string store =
+        Language::current(Language::Default::Korean).pick("앱스토어 가기", "Go to Store");
     picturePath_ = eng::Files::shared().getWritablePath() + img_;
     const Frame frame = buildFrame(blockLayer_, picturePath_, store, 0,
                                    [this](eng::Ref* sender) { menuButtonCallback(sender); });

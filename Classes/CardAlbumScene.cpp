@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "CommonPopup.h"
+#include "Language.h"
 #include "MainScene.h"
 #include "MyMenuItem.h"
 #include "PressedLook.h"
@@ -173,11 +174,10 @@ void CardAlbumScene::showBig(int place) {
     // The card's spoken name: the number after the stage in its picture name ("1-3.png").
     const auto dash = card.picture.find('-');
     const int number = dash == std::string::npos ? 0 : std::atoi(card.picture.c_str() + dash + 1);
-    const bool korean =
-        eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
+    const Language language = Language::current(Language::Default::English);
     if (number > 0 && SoundKinds::voices())
         eng::AudioEngine::shared().play2d(
-            eng::format("%scard_%d.mp3", korean ? "game0_0/" : "game0_0_en/", number), false, 1.0f);
+            language.resourceFolder() + "card_" + std::to_string(number) + ".mp3", false, 1.0f);
     playEffect("sound/ui_base_4.mp3");
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "GameFonts.h"
+#include "Language.h"
 #include "MyMenuItem.h"
 #include "OfflinePlay.h"
 #include "ScaleMenuItem.h"
@@ -97,8 +98,7 @@ void CommonPopup::setRPCExceptionUI() {
 
 void CommonPopup::build(const Look& look) {
     makeBlockMenu();
-    const bool korean =
-        eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
+    const Language language = Language::current(Language::Default::English);
     const std::string dir = look.directory;
     const eng::Size win = eng::SceneManager::shared().getWinSize();
 
@@ -121,8 +121,8 @@ void CommonPopup::build(const Look& look) {
         return label;
     };
 
-    auto message =
-        makeLabel(korean ? look.korean : look.english, compact_ ? 26.0f : 36.0f, kPopupTextColor);
+    auto message = makeLabel(language.pick(look.korean, look.english), compact_ ? 26.0f : 36.0f,
+                             kPopupTextColor);
     message->setName("message");
     message->setPosition(panelSize.width / 2, look.messageHeight);
     panel->addChild(message);
@@ -149,7 +149,7 @@ void CommonPopup::build(const Look& look) {
     button->setTag(kButtonTag);
     menu->addItem(button);
     const eng::Size buttonSize = button->getContentSize();
-    auto caption = makeLabel(korean ? look.buttonKorean : look.buttonEnglish,
+    auto caption = makeLabel(language.pick(look.buttonKorean, look.buttonEnglish),
                              compact_ ? 23.0f : 32.0f, {255, 255, 255, 255});
     caption->setName("caption");
     caption->setPosition(buttonSize.width / 2, buttonSize.height / 2);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Language.h"
 #include "LogoScene.h"
 #include "MainScene.h"
 #include "SettingsKeys.h"
@@ -52,12 +53,7 @@ bool GameApp::applicationDidFinishLaunching() {
     eng::Files::shared().removeLeftoverParts(eng::Files::shared().getWritablePath());
     eng::TextureCache::shared().setImageLimit(kAssetImageLimit);
 
-    auto& settings = eng::SettingsStore::shared();
-    if (settings.getIntegerForKey(SettingsKeys::kIsKorean, -1) == -1) {
-        settings.setIntegerForKey(SettingsKeys::kIsKorean,
-                                  getCurrentLanguage() == eng::LanguageType::Korean ? 1 : 0);
-        settings.flush();
-    }
+    if (!Language::isStored()) Language::store(getCurrentLanguage() == eng::LanguageType::Korean);
 
     sceneManager.setAnimationInterval(1.0f / 60);
     sceneManager.setDesignResolutionSize(kDesignWidth, kDesignHeight,

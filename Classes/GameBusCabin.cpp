@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "GameBus.h"
+#include "Language.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
 #include "engine/base/StringFormat.h"
@@ -75,8 +76,8 @@ void GameBus::makeCabinStage() {
 
     runAction(after(5.0f, [this] { characterAnimation(); }));
     touchReady = true;
-    const std::string narration =
-        resourceFolder + (isKorean() ? "sound/narr_2.mp3" : "sound/narr_2_en.mp3");
+    const std::string narration = resourceFolder + "sound/narr_2" +
+                                  Language::current(Language::Default::English).suffix() + ".mp3";
     runAction(after(1.0f, [this, narration] { playNarration(narration); }));
 }
 

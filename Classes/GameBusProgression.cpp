@@ -6,6 +6,7 @@
 
 #include "CardAlbum.h"
 #include "GameBus.h"
+#include "Language.h"
 #include "SceneFiles.h"
 #include "Util.h"
 #include "engine/action/Actions.h"
@@ -33,8 +34,8 @@ void GameBus::gameBegin() {
     runAction(Sequence::create(
         {DelayTime::create(4.3f), CallFunc::create([this] { callBackWithNo(kStepFirstGreeting); }),
          DelayTime::create(0.5f), CallFunc::create([this] { callBackWithNo(kStepDriveOn); })}));
-    const std::string narration =
-        resourceFolder + (isKorean() ? "sound/narr_1.mp3" : "sound/narr_1_en.mp3");
+    const std::string narration = resourceFolder + "sound/narr_1" +
+                                  Language::current(Language::Default::English).suffix() + ".mp3";
     runAction(after(1.0f, [this, narration] { playNarration(narration); }));
 
     const int weather = util().selectedWeather;

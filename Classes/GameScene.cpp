@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "BusTable.h"
+#include "Language.h"
 #include "MyMenuItem.h"
 #include "SettingsKeys.h"
 #include "SoundKinds.h"
@@ -59,17 +60,15 @@ GameScene::GameScene() = default;
 GameScene::~GameScene() = default;
 
 std::string GameScene::resourceFolderOfLanguage() {
-    const bool korean =
-        eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
-    return korean ? "game0_0/" : "game0_0_en/";
+    return Language::current(Language::Default::English).resourceFolder();
 }
 
 bool GameScene::isKorean() const {
-    return eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
+    return Language::current(Language::Default::English).isKorean();
 }
 
 std::string GameScene::narrationFolder() const {
-    return isKorean() ? "sound/kr/" : "sound/en/";
+    return Language::current(Language::Default::English).soundFolder();
 }
 
 std::string GameScene::text(const std::string& key) const {
@@ -118,17 +117,17 @@ bool GameScene::init() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     isExitAsked = false;
     isBackKeyLocked = true;
-    const bool korean = isKorean();
-    resourceFolder = resourceFolderOfLanguage();
+    const Language language = Language::current(Language::Default::English);
+    resourceFolder = language.resourceFolder();
 
     auto& frames = eng::SpriteFrameCache::shared();
     frames.addSpriteFramesWithFile("img_box.plist", "img_box.png");
     frames.addSpriteFramesWithFile("img_effect.plist", "img_effect.png");
     visibleSize = eng::SceneManager::shared().getVisibleSize();
 
-    stringTable = TextTable::load(eng::format("strings_game%s.xml", korean ? "" : "_en"));
+    stringTable = TextTable::load(std::string("strings_game") + language.suffix() + ".xml");
 
-    const std::string captionFile = resourceFolder + (korean ? "strings.json" : "strings_en.json");
+    const std::string captionFile = resourceFolder + "strings" + language.suffix() + ".json";
     const eng::Files& files = eng::Files::shared();
     const std::string captions = files.getStringFromFile(captionFile);
     rapidjson::Document doc;

@@ -131,7 +131,7 @@ class GameScene : public eng::Layer, public ToastBoxDelegate {
     int narrationId = 0;
 
   protected:
-    // The language setting: "is_korean" is 1.
+    // The language (Language, English while none is stored) is Korean.
     bool isKorean() const;
     // "sound/kr/" or "sound/en/".
     std::string narrationFolder() const;

@@ -1,5 +1,6 @@
 #include "LogoScene.h"
 
+#include "Language.h"
 #include "MainScene.h"
 #include "PrivacyPopupScene.h"
 #include "SceneFiles.h"
@@ -41,13 +42,13 @@ bool LogoScene::init() {
     addChild(splash);
 
     // The language as it stands when the splash is built.
-    const int korean = eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, -1);
+    const Language language = Language::current(Language::Default::English);
     runAction(eng::Sequence::create({
         eng::DelayTime::create(1.5f),
-        eng::CallFunc::create([korean] {
+        eng::CallFunc::create([language] {
             if (!Util::getInstance()->soundEnabled || !SoundKinds::music()) return;
-            eng::AudioEngine::shared().play2d(korean == 1 ? "brumo.mp3" : "brumo_en.mp3", false,
-                                              1.0f);
+            eng::AudioEngine::shared().play2d(std::string("brumo") + language.suffix() + ".mp3",
+                                              false, 1.0f);
         }),
     }));
 

@@ -9,6 +9,7 @@
 #include "CommonRPC.h"
 #include "EventAppPopup.h"
 #include "GrownUpsPopup.h"
+#include "Language.h"
 #include "MyMenuItem.h"
 #include "OfflinePlay.h"
 #include "OptionPopup.h"
@@ -53,8 +54,8 @@ std::string& policySiteSetting() {
     return site;
 }
 
-bool koreanOn() {
-    return eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
+Language language() {
+    return Language::current(Language::Default::English);
 }
 
 void playEffect(const std::string& path) {
@@ -147,7 +148,7 @@ bool MainScene::init() {
 
     makeBg();
     // What the rest of this language's game needs, behind whatever the child opens next.
-    SceneFiles::loadLanguageInBackground(koreanOn());
+    SceneFiles::loadLanguageInBackground(language().isKorean());
     return true;
 }
 
@@ -234,7 +235,7 @@ void MainScene::start_game() {
     playEffect("sound/ui_base_4.mp3");
     const std::string& title = Util::getInstance()->gameInfo.titleSound;
     if (!title.empty() && SoundKinds::voices())
-        eng::AudioEngine::shared().play2d(title + (koreanOn() ? ".mp3" : "_en.mp3"), false, 1.0f);
+        eng::AudioEngine::shared().play2d(title + language().suffix() + ".mp3", false, 1.0f);
     stopAllActions();
     for (int id : soundIds) {
         if (id < 0) continue;
@@ -297,11 +298,11 @@ void MainScene::onInitData(bool ok) {
         return;
     } else if (util->serverVersionCode > util->getVersionCode()) {
         updateRequired = true;
-        const bool korean = koreanOn();
-        auto box = eng::make<ToastBox>(
-            [](ToastBox*, int) { Util::getInstance()->updateApp(); },
-            korean ? "최신 버전으로 업데이트가 필요해요." : "Update the app to the latest version.",
-            korean ? "확인" : "Ok", "", true);
+        const Language lang = language();
+        auto box = eng::make<ToastBox>([](ToastBox*, int) { Util::getInstance()->updateApp(); },
+                                       lang.pick("최신 버전으로 업데이트가 필요해요.",
+                                                 "Update the app to the latest version."),
+                                       lang.pick("확인", "Ok"), "", true);
         box->setTag(kQuestionTag);
         addChild(box, 180);
         return;
@@ -492,9 +493,7 @@ void MainScene::language_call(eng::Ref*) {
     addChild(curtain, 9999);
     curtain->setOpacity(0);
 
-    auto& settings = eng::SettingsStore::shared();
-    settings.setIntegerForKey(SettingsKeys::kIsKorean, koreanOn() ? 0 : 1);
-    settings.flush();
+    Language::store(language().other().isKorean());
 
     // The other language's voices and texts come in behind the curtain, then the rest of
     // that language behind the menu.
@@ -505,15 +504,16 @@ void MainScene::language_call(eng::Ref*) {
                  requestInfo();
                  shade->runAction(eng::Sequence::create(
                      {eng::FadeOut::create(1.0f), eng::RemoveSelf::create()}));
-                 SceneFiles::loadLanguageInBackground(koreanOn());
+                 SceneFiles::loadLanguageInBackground(language().isKorean());
              });
          })}));
 }
 
 void MainScene::showWebView() {
-    const bool korean = Util::getInstance()->getLanguage() == "korean";
-    Util::getInstance()->openNativeWebView(
-        policySite() + (korean ? "/policy/kr/privacy/" : "/policy/en/privacy/"));
+    // The request language's default, as the servers are told.
+    const Language lang = Language::current(Language::Default::Korean);
+    Util::getInstance()->openNativeWebView(policySite() + "/policy/" + lang.folderWord() +
+                                           "/privacy/");
 }
 
 // --- back key and quitting ---
@@ -544,7 +544,7 @@ void MainScene::make_finish_popup() {
         text("finish"), text("no"), text("yes"), true);
     // Staying ("no") is the inviting answer; "yes" goes home.
     box->setAnswerPictures("image/toast/answer_play.png", "image/toast/answer_home.png", 0);
-    box->speak(koreanOn() ? "sound/kr/narr_finish.mp3" : "sound/en/narr_finish.mp3");
+    box->speak(language().soundFolder() + "narr_finish.mp3");
     box->setTag(kFinishTag);
     box->setName("toast");
     addChild(box, 100);
@@ -575,7 +575,7 @@ void MainScene::onResume() {
 }
 
 std::string MainScene::text(const std::string& key) const {
-    const auto& table = koreanOn() ? koreanStrings : englishStrings;
+    const auto& table = language().pick(koreanStrings, englishStrings);
     const auto it = table.find(key);
     return it == table.end() ? std::string() : it->second;
 }

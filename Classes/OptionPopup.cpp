@@ -4,6 +4,7 @@
 
 #include "CommonPopup.h"
 #include "GameFonts.h"
+#include "Language.h"
 #include "ScaleMenuItem.h"
 #include "SettingsKeys.h"
 #include "SoundKinds.h"
@@ -90,20 +91,19 @@ void OptionPopup::createCloseButton() {
 }
 
 void OptionPopup::addEntry(int index, float x) {
-    const bool korean =
-        eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
+    const Language language = Language::current(Language::Default::English);
     std::string icon;
     std::string text;
     if (index == kLanguageEntry) {
         // The icon names the language the switch leads to.
-        icon = korean ? "icon_setup_language_en.png" : "icon_setup_language_kr.png";
-        text = korean ? "언어" : "Language";
+        icon = std::string("icon_setup_language_") + language.other().folderWord() + ".png";
+        text = language.pick("언어", "Language");
     } else if (index == kGrownUpsEntry) {
         icon = "icon_setup_grownup.png";
-        text = korean ? "보호자" : "For grown-ups";
+        text = language.pick("보호자", "For grown-ups");
     } else {
         icon = "icon_setup_privacy.png";
-        text = korean ? "개인정보방침" : "Privacy Policy";
+        text = language.pick("개인정보방침", "Privacy Policy");
     }
     eng::Node* panel = getPanel();
     auto picture = eng::Sprite::create(std::string(kOptionFolder) + icon);

@@ -1,5 +1,6 @@
 #include "Parameter.h"
 
+#include "Language.h"
 #include "SettingsKeys.h"
 #include "engine/base/Log.h"
 #include "engine/store/SettingsStore.h"
@@ -55,8 +56,7 @@ std::string Parameter::encode(const std::string& text) {
 }
 
 std::string Parameter::makeParameters() const {
-    const bool korean =
-        eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
+    const Language language = Language::current(Language::Default::English);
     std::string text;
     for (const auto& [key, value] : data_) {
         text += encode(key);
@@ -65,7 +65,7 @@ std::string Parameter::makeParameters() const {
         text += '&';
     }
     text += "language=";
-    text += korean ? "korean" : "english";
+    text += language.name();
     eng::log("____ %s, Make Parametar :: %s", "makeParameters", text.c_str());
     return text;
 }

@@ -6,6 +6,7 @@
 
 #include "CommonPopup.h"
 #include "GameFonts.h"
+#include "Language.h"
 #include "ScaleMenuItem.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
@@ -171,7 +172,7 @@ std::string ParentalGate::numberInWords(int number, bool korean) {
 ParentalGate::ParentalGate(Action pass, Action after)
     : pass_(std::move(pass)),
       after_(std::move(after)),
-      korean_(eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1) {
+      language_(Language::current(Language::Default::English)) {
     build();
     newQuestion();
 }
@@ -203,11 +204,11 @@ void ParentalGate::build() {
     auto icon = eng::Sprite::create(gatePicture("icon_grownup.png"));
     icon->setPosition(74, size.height - 52);
     panel->addChild(icon, 2);
-    makeGateLabel(panel.get(), korean_ ? "어른이 확인해 주세요" : "For grown-ups", 30,
+    makeGateLabel(panel.get(), language_.pick("어른이 확인해 주세요", "For grown-ups"), 30,
                   kGateTextColor, {mid, size.height - 52});
     makeGateLabel(panel.get(),
-                  korean_ ? "글자로 쓴 숫자를 골라 주세요" : "Tap the number written in words", 22,
-                  kGateHintColor, {mid, size.height - 108});
+                  language_.pick("글자로 쓴 숫자를 골라 주세요", "Tap the number written in words"),
+                  22, kGateHintColor, {mid, size.height - 108});
     words_ = makeGateLabel(panel.get(), "", 50, kGateWordColor, {mid, size.height - 166}).get();
     for (int r = 0; r < kRounds; ++r) {
         auto step = eng::Sprite::create(gatePicture("step_off.png"));
@@ -267,7 +268,7 @@ void ParentalGate::newQuestion() {
         const auto slot = static_cast<std::size_t>(i);
         numerals_[slot]->setString(std::to_string(numbers_[slot]));
     }
-    words_->setString(numberInWords(getAskedNumber(), korean_));
+    words_->setString(numberInWords(getAskedNumber(), language_.isKorean()));
     const float width = words_->getContentSize().width;
     words_->setScale(width > kGateWordsWidth ? kGateWordsWidth / width : 1.0f);
     for (int r = 0; r < kRounds; ++r)

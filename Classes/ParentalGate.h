@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "Language.h"
 #include "SettingsKeys.h"
 #include "engine/scene/Layer.h"
 
@@ -88,7 +89,7 @@ class ParentalGate : public eng::Layer {
 
     Action pass_;
     Action after_;
-    bool korean_ = false;
+    Language language_;
     int round_ = 0;
     int rightChoice_ = 0;
     std::array<int, kChoices> numbers_{};

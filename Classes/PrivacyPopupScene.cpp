@@ -3,6 +3,7 @@
 #include <string>
 
 #include "GameFonts.h"
+#include "Language.h"
 #include "MainScene.h"
 #include "SceneFiles.h"
 #include "SettingsKeys.h"
@@ -26,13 +27,13 @@ constexpr eng::Color4B kPrivacyTextColor{73, 42, 21, 255};
 constexpr float kTermsRowY = 165;  // rows and their parts sit this far below the panel top
 constexpr float kPrivacyRowY = 253;
 
-std::string consentPicture(const char* name) {
+std::string consentPicture(const std::string& name) {
     return std::string(kPrivacyFolder) + name;
 }
 
 // The consent is built in Korean only for a stored 1; anything else is English.
-bool isKoreanBuild() {
-    return eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, -1) == 1;
+Language consentLanguage() {
+    return Language::current(Language::Default::English);
 }
 
 eng::RefPtr<eng::Label> makeLabel(const char* text, float size, eng::TextHAlign align) {
@@ -59,25 +60,26 @@ eng::RefPtr<eng::Scene> PrivacyPopupScene::createScene() {
 }
 
 void PrivacyPopupScene::setUi() {
-    const bool korean = isKoreanBuild();
+    const Language language = consentLanguage();
     const eng::Size win = eng::SceneManager::shared().getWinSize();
     const eng::Vec2 centre(win.width / 2, win.height / 2);
 
     addChild(placed(consentPicture("background.jpg"), centre), 0);
 
-    auto panelPicture = placed(consentPicture(korean ? "popup.png" : "popup_en.png"), centre);
+    auto panelPicture =
+        placed(consentPicture(std::string("popup") + language.suffix() + ".png"), centre);
     addChild(panelPicture, 1, kPanelTag);
     eng::Node* box = panelPicture.get();
     const float w = box->getContentSize().width;
     const float h = box->getContentSize().height;
 
-    auto title =
-        makeLabel(korean ? "서비스 약관 / 개인정보 보호 정책" : "Term of Service / Privacy Policy",
-                  31, eng::TextHAlign::Center);
+    auto title = makeLabel(
+        language.pick("서비스 약관 / 개인정보 보호 정책", "Term of Service / Privacy Policy"), 31,
+        eng::TextHAlign::Center);
     title->setPosition(w / 2, h - 65);
     box->addChild(title, 3);
 
-    const char* highlight = korean ? "form_select.png" : "form_select_en.png";
+    const std::string highlight = std::string("form_select") + language.suffix() + ".png";
     box->addChild(placed(consentPicture(highlight), {w / 2, h - kTermsRowY}, false), 0,
                   kTermsHighlightTag);
     box->addChild(placed(consentPicture(highlight), {w / 2, h - kPrivacyRowY}, false), 0,
@@ -94,13 +96,13 @@ void PrivacyPopupScene::setUi() {
          kPrivacyRowY},
     };
     for (const auto& row : rows) {
-        auto label = makeLabel(korean ? row.korean : row.english, 20, eng::TextHAlign::Left);
+        auto label = makeLabel(language.pick(row.korean, row.english), 20, eng::TextHAlign::Left);
         label->setAnchorPoint({0, 0.5f});
         label->setPosition(126, h - row.y);
         box->addChild(label, 3);
     }
 
-    const char* frame = korean ? "form.png" : "form_en.png";
+    const std::string frame = std::string("form") + language.suffix() + ".png";
     box->addChild(placed(consentPicture(frame), {w / 2, h - kTermsRowY}), 0);
     box->addChild(placed(consentPicture(frame), {w / 2, h - kPrivacyRowY}), 0);
 
@@ -116,7 +118,7 @@ void PrivacyPopupScene::setUi() {
 }
 
 void PrivacyPopupScene::setMenu() {
-    const bool korean = isKoreanBuild();
+    const Language language = consentLanguage();
     eng::Node* box = panel();
     const float w = box->getContentSize().width;
     const float h = box->getContentSize().height;
@@ -141,14 +143,14 @@ void PrivacyPopupScene::setMenu() {
     }
 
     // The privacy link sits one point lower than its row.
-    const float linkX = korean ? 664 : 720;
+    const float linkX = language.pick(664.0f, 720.0f);
     const struct {
         int tag;
         float y;
     } links[] = {{kTermsViewTag, h - kTermsRowY}, {kPrivacyViewTag, h - kPrivacyRowY - 1}};
     for (const auto& link : links) {
         auto item = eng::MenuItemLabel::create(
-            makeLabel(korean ? "읽기" : "View", 21, eng::TextHAlign::Center), handler);
+            makeLabel(language.pick("읽기", "View"), 21, eng::TextHAlign::Center), handler);
         item->setAnchorPoint({0.5f, 0.5f});
         item->setPosition(linkX, link.y);
         item->setTag(link.tag);
@@ -162,7 +164,7 @@ void PrivacyPopupScene::setMenu() {
     accept->setPosition(w / 2, h - 351);
     accept->setTag(kAcceptTag);
     accept->setEnabled(false);
-    auto caption = makeLabel(korean ? "확인" : "Accept", 27, eng::TextHAlign::Center);
+    auto caption = makeLabel(language.pick("확인", "Accept"), 27, eng::TextHAlign::Center);
     caption->setAnchorPoint({0.5f, 0.5f});
     caption->setPosition(accept->getContentSize().width / 2, accept->getContentSize().height / 2);
     accept->addChild(caption, 3);
@@ -222,9 +224,8 @@ bool PrivacyPopupScene::isCheckEnable() {
 }
 
 void PrivacyPopupScene::clickViewBox(int tag) {
-    const bool korean =
-        eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
-    std::string path = korean ? "/policy/kr/" : "/policy/en/";
+    std::string path =
+        std::string("/policy/") + Language::current(Language::Default::English).folderWord() + "/";
     if (tag == kTermsViewTag)
         path += "service/";
     else if (tag == kPrivacyViewTag)

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "Language.h"
 #include "SettingsKeys.h"
 #include "Util.h"
 #include "engine/base/Ref.h"
@@ -22,12 +23,8 @@ std::optional<SceneFiles::Lists>& loaded() {
 
 const SceneFiles::Lists kNoLists;
 
-const char* lang(bool korean) {
-    return korean ? "ko" : "en";
-}
-
-bool koreanOn() {
-    return eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
+const char* lang() {
+    return Language::current(Language::Default::English).code();
 }
 
 std::string rideKeyOf(const char* part) {
@@ -35,7 +32,7 @@ std::string rideKeyOf(const char* part) {
     const Util* u = Util::getInstance();
     const int weather = u->selectedWeather >= 0 && u->selectedWeather < 3 ? u->selectedWeather : 0;
     return std::string(part) + " " + std::to_string(u->selectedBus) + " " + kWeathers[weather] +
-           " " + (u->selectedTime == 1 ? "night" : "day") + " " + lang(koreanOn());
+           " " + (u->selectedTime == 1 ? "night" : "day") + " " + lang();
 }
 
 std::vector<std::string> namesOf(const std::string& key) {
@@ -47,27 +44,27 @@ std::vector<std::string> namesOf(const std::string& key) {
 }  // namespace
 
 std::string SceneFiles::consentKey() {
-    return std::string("consent ") + lang(koreanOn());
+    return std::string("consent ") + lang();
 }
 
 std::string SceneFiles::mainKey() {
-    return mainKey(koreanOn());
+    return mainKey(Language::current(Language::Default::English).isKorean());
 }
 
 std::string SceneFiles::mainKey(bool korean) {
-    return std::string("main ") + lang(korean);
+    return std::string("main ") + Language(korean).code();
 }
 
 std::string SceneFiles::selectionKey() {
-    return std::string("selection ") + lang(koreanOn());
+    return std::string("selection ") + lang();
 }
 
 std::string SceneFiles::albumKey() {
-    return std::string("album ") + lang(koreanOn());
+    return std::string("album ") + lang();
 }
 
 std::string SceneFiles::sleepKey() {
-    return std::string("sleep ") + lang(koreanOn());
+    return std::string("sleep ") + lang();
 }
 
 std::string SceneFiles::rideKey() {
@@ -103,7 +100,7 @@ void SceneFiles::load(const std::string& key, eng::Node* owner, std::function<vo
 }
 
 void SceneFiles::loadLanguageInBackground(bool korean) {
-    const std::string other = std::string(" ") + lang(!korean);
+    const std::string other = std::string(" ") + Language(korean).other().code();
     std::set<std::string> seen;
     std::vector<std::string> names;
     for (const auto& [key, files] : lists()) {

@@ -6,6 +6,7 @@
 
 #include "BusTable.h"
 #include "GameBus.h"
+#include "Language.h"
 #include "MainScene.h"
 #include "MyMenuItem.h"
 #include "SceneFiles.h"
@@ -121,10 +122,8 @@ void SelectCharacterScene::makeBG() {
     auto narration = eng::Sequence::create({
         eng::DelayTime::create(3.0f),
         eng::CallFunc::create([this] {
-            const bool korean =
-                eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
-            soundIds.push_back(
-                playEffect(korean ? "sound/kr/narr_choice.mp3" : "sound/en/narr_choice.mp3"));
+            soundIds.push_back(playEffect(
+                Language::current(Language::Default::English).soundFolder() + "narr_choice.mp3"));
         }),
     });
     narration->setTag(kNarrationActionTag);

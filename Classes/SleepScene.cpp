@@ -1,6 +1,7 @@
 #include "SleepScene.h"
 
 #include "BusTable.h"
+#include "Language.h"
 #include "MainScene.h"
 #include "MyMenuItem.h"
 #include "SettingsKeys.h"
@@ -82,10 +83,9 @@ bool SleepScene::init() {
     runAction(eng::Sequence::create(
         {eng::DelayTime::create(2.0f), eng::CallFunc::create([] {
              if (!SoundKinds::voices()) return;
-             const bool korean =
-                 eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
              eng::AudioEngine::shared().play2d(
-                 korean ? "sound/kr/narr_sleep.mp3" : "sound/en/narr_sleep.mp3", false, 1.0f);
+                 Language::current(Language::Default::English).soundFolder() + "narr_sleep.mp3",
+                 false, 1.0f);
          })}));
     return true;
 }

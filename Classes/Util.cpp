@@ -3,6 +3,7 @@
 #include <climits>
 #include <memory>
 
+#include "Language.h"
 #include "ParentalGate.h"
 #include "SettingsKeys.h"
 #include "engine/platform/HostBridge.h"
@@ -86,7 +87,7 @@ int Util::getPopupIndex() {
 }
 
 std::string Util::getLanguage() {
-    return store().getIntegerForKey(SettingsKeys::kIsKorean, 1) == 1 ? "korean" : "english";
+    return Language::current(Language::Default::Korean).name();
 }
 
 std::string Util::getOS() {

@@ -23,6 +23,7 @@
 #include "Autoplay.h"
 #include "GameApp.h"
 #include "GameBus.h"
+#include "Language.h"
 #include "Util.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MusicEngine.h"
@@ -89,8 +90,7 @@ void freshGame(const std::string& assets, const std::filesystem::path& data) {
     eng::SettingsStore::resetShared();
     Util::resetInstance();
     useRecordedSound();
-    eng::SettingsStore::shared().setIntegerForKey("is_korean", 1);
-    eng::SettingsStore::shared().flush();
+    Language::store(true);
 }
 
 eng::Harness::Options drawingInto(eng::Renderer* renderer) {

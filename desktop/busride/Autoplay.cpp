@@ -10,6 +10,7 @@
 #include "CommonPopup.h"
 #include "EventAppPopup.h"
 #include "GameBus.h"
+#include "Language.h"
 #include "LogoScene.h"
 #include "MainScene.h"
 #include "ParentalGate.h"
@@ -221,9 +222,8 @@ void Autoplay::playGate(ParentalGate* gate) {
     if (busy()) return;
     if (gate != gateSeen_) {
         gateSeen_ = gate;
-        const bool korean =
-            eng::SettingsStore::shared().getIntegerForKey(SettingsKeys::kIsKorean, 0) == 1;
-        moment("the grown-ups' gate", korean ? "gate-ko" : "gate-en", 0.6);
+        const Language language = Language::current(Language::Default::English);
+        moment("the grown-ups' gate", std::string("gate-") + language.code(), 0.6);
         wait(1.5);
         return;
     }

@@ -25,16 +25,50 @@ struct Expected {
 
 TEST(BusTable, TheEmbeddedTableHoldsTheFourBusesOfTheGame) {
     const Expected expected[] = {
-        {"red", "mugo", "narr_game1_mugo_", true, false, "select/select_a-4", 177, {63, 337},
+        {"red",
+         "mugo",
+         "narr_game1_mugo_",
+         true,
+         false,
+         "select/select_a-4",
+         177,
+         {63, 337},
          {"bus_kobble_1_o", "bus_kobble_1_n", "bus_kobble_1_l"},
-         {{{876, 524}, {723, 456}, {222, 481}}}, {337, 556}},
-        {"green", "hoky", "snd_hoki_", false, true, "select/select_a-3", 400, {284, 337},
-         {"bus_1_t", "bus_1_v", "bus_1_r"}, {{{194, 470}, {839, 506}, {513, 511}}}, {694, 556}},
-        {"blue", "bimo", "snd_bimo_", false, true, "select/select_a-2", 623, {518, 337},
-         {"bus_1_o", "bus_1_n", "bus_1_l"}, {{{876, 522}, {723, 460}, {221, 479}}}, {337, 556}},
-        {"yellow", "nelu", "narr_game1_nelu_", true, false, "select/select_a-1", 844, {728, 337},
+         {{{876, 524}, {723, 456}, {222, 481}}},
+         {337, 556}},
+        {"green",
+         "hoky",
+         "snd_hoki_",
+         false,
+         true,
+         "select/select_a-3",
+         400,
+         {284, 337},
+         {"bus_1_t", "bus_1_v", "bus_1_r"},
+         {{{194, 470}, {839, 506}, {513, 511}}},
+         {694, 556}},
+        {"blue",
+         "bimo",
+         "snd_bimo_",
+         false,
+         true,
+         "select/select_a-2",
+         623,
+         {518, 337},
+         {"bus_1_o", "bus_1_n", "bus_1_l"},
+         {{{876, 522}, {723, 460}, {221, 479}}},
+         {337, 556}},
+        {"yellow",
+         "nelu",
+         "narr_game1_nelu_",
+         true,
+         false,
+         "select/select_a-1",
+         844,
+         {728, 337},
          {"bus_kobble_1_t", "bus_kobble_1_v", "bus_kobble_1_r"},
-         {{{194, 471}, {838, 510}, {514, 513}}}, {694, 556}},
+         {{{194, 471}, {838, 510}, {514, 513}}},
+         {694, 556}},
     };
     ASSERT_EQ(BusTable::count(), 4);
     for (int i = 0; i < 4; ++i) {
@@ -49,7 +83,8 @@ TEST(BusTable, TheEmbeddedTableHoldsTheFourBusesOfTheGame) {
         EXPECT_EQ(bus.selectSkeleton, e.skeleton);
         EXPECT_EQ(bus.selectX, e.x);
         EXPECT_EQ(bus.highlight, e.highlight);
-        EXPECT_EQ(bus.choiceVoice(), std::string("sound/eff_common_choice_") + e.character + ".mp3");
+        EXPECT_EQ(bus.choiceVoice(),
+                  std::string("sound/eff_common_choice_") + e.character + ".mp3");
         for (std::size_t k = 0; k < 3; ++k) {
             EXPECT_EQ(bus.dashboard[k].name, e.dashboard[k]);
             EXPECT_EQ(bus.dashboard[k].fromTop, e.dashboardFromTop[k]);
@@ -100,7 +135,8 @@ TEST(BusTable, ABrokenTableIsRefusedWhole) {
         {"a highlight of one number", tableWith("[518, 337]", "[518]")},
         {"the x a word", tableWith(R"("x": 623)", R"("x": "623")")},
         {"no indicator", tableWith(R"( "indicator": ["bus_1_l", 221, 479],)", "")},
-        {"a dashboard part without its place", tableWith(R"(["bus_1_n", 723, 460])", "[\"bus_1_n\"]")},
+        {"a dashboard part without its place",
+         tableWith(R"(["bus_1_n", 723, 460])", "[\"bus_1_n\"]")},
         {"no gear stick", tableWith(R"(, "stick": [337, 556])", "")},
     };
     for (const auto& c : cases) EXPECT_TRUE(BusTable::parse(c.json).empty()) << c.what;
