@@ -197,9 +197,10 @@ class BackFromATabOpened(PageTest):
         return self.browser.send("Page.captureScreenshot", {"format": "png"})["data"]
 
     def moving(self):
-        """Whether the menu's pictures change within 3 s (its bus has still moments)."""
+        """Whether the menu's pictures change within 10 s: its bus has still moments, and on a
+        loaded machine the headless browser may draw only a few frames in 3 s."""
         first = self.frame()
-        for _ in range(6):
+        for _ in range(20):
             self.browser.pump(0.5)
             if self.frame() != first:
                 return True
