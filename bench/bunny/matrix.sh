@@ -3,7 +3,7 @@
 # in one Xvfb server, pinned to BENCH_CPUS (default 0,1) with LP_NUM_THREADS to match.
 #   bench/bunny/matrix.sh /path/to/bunny-binary [extra bunny options...]
 # Knobs: BUNNY_NS ("1000 5000 20000"), BUNNY_RENDERERS ("software opengl none"),
-#        BUNNY_TEX (../shared/bench/bunny.png), BUNNY_FRAMES (300), BUNNY_MAXSEC (5),
+#        BUNNY_TEX (bench/bunny/bunny.png), BUNNY_FRAMES (300), BUNNY_MAXSEC (5),
 #        BUNNY_REPEAT (3).
 # Each row is run BUNNY_REPEAT times, the limit and the engine taking turns, and shows the
 # medians: on a shared machine one run of either can be off by half.
@@ -13,8 +13,8 @@ root="$(cd "$here/../.." && pwd)"
 bin="${1:?usage: matrix.sh BUNNY_BINARY [options]}"
 shift
 
-# The texture sits in the shared folder beside the repository (../shared/bench).
-tex="${BUNNY_TEX:-$root/../shared/bench/bunny.png}"
+# The scene's 32x32 texture, kept in the repository beside this script.
+tex="${BUNNY_TEX:-$root/bench/bunny/bunny.png}"
 if [[ ! -f "$tex" ]]; then
     echo "bunny: no $tex (set BUNNY_TEX)" >&2
     exit 1

@@ -462,7 +462,7 @@ TEST(DevServer, NastyBodiesNeverBreakTheServer) {
         "FFFFFFFF\r\nabc\r\n",
         "GET /%%%%%zz HTTP/1.1\r\n\r\n",
         "GET /pictures/%ff%fe HTTP/1.1\r\n\r\n",
-        std::string("GET /\0 HTTP/1.1\r\n\r\n", 20),
+        std::string("GET /\0 HTTP/1.1\r\n\r\n", 19),
         "GET /" + std::string(20000, 'a') + " HTTP/1.1\r\n\r\n",
     };
     for (const std::string& request : raw) test::rawExchange(server.port(), request, true);
