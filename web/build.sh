@@ -22,5 +22,5 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$node" -DCMAKE_BUILD_TYPE=Release \
   -DBUSRIDE_WASM_PREFIX="$prefix" -DBUSRIDE_ASSETS=OFF -DBUSRIDE_BENCH=OFF \
   -DBUSRIDE_WERROR=OFF >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
-cmake --build "$build" --target busride net-check -j "$("$top/scripts/jobs.sh")" >&2
+cmake --build "$build" --target busride web-stamp net-check -j "$("$top/scripts/jobs.sh")" >&2
 echo "$build/web"

@@ -1,41 +1,78 @@
-// Offline play: the page, the program and the asset tree are fetched from the network
-// while it answers (the browser's HTTP cache revalidates them) and kept in a cache, which
-// answers instead once the network does not. Requests of the game's online side (the RPC
-// endpoints, server pictures, certificate files) are never cached: offline they fail, as
-// with no network.
+// Offline play: the page, the program and the asset tree of one build (@BUSRIDE_BUILD@),
+// kept in a cache named by it. Each is fetched from the network while it answers (the
+// browser's HTTP cache revalidates it) and kept when it is of this build; the cache
+// answers instead once the network does not, so offline a page keeps to the build it has.
+// The page asks it to keep what it fetched before this worker took over. Requests of the
+// game's online side (the RPC endpoints, server pictures, certificate files) are never
+// cached: offline they fail, as with no network.
 'use strict';
-const CACHE = 'busride-page';
-// What the page loads before the worker controls it is kept at installation; the program
-// and the asset tree come later, through the worker, and are kept as they pass.
+const BUILD = '@BUSRIDE_BUILD@';
+const CACHE = 'busride-' + BUILD;
 const SHELL = ['./', 'index.html', 'page.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
-const PAGE = SHELL.concat(['busride.js', 'busride.wasm']);
+const PAGE = SHELL.concat(['busride.js', 'busride.wasm', 'scene-files.txt']);
 
-function kept(url) {
-  if (url.origin !== self.location.origin) return false;
+function pathOf(url) {
+  if (url.origin !== self.location.origin) return null;
   const scope = new URL(self.registration.scope);
-  if (!url.pathname.startsWith(scope.pathname)) return false;
+  if (!url.pathname.startsWith(scope.pathname)) return null;
   const path = url.pathname.slice(scope.pathname.length);
-  return PAGE.includes(path === '' ? './' : path) || path.startsWith('assets/');
+  return PAGE.includes(path === '' ? './' : path) || path.startsWith('assets/') ? path : null;
+}
+
+function ofThisBuild(response) {
+  return response.ok && response.headers.get('X-Busride-Build') === BUILD;
+}
+
+// The query string picks page options, not another file.
+function keyOf(url) {
+  return url.origin + url.pathname;
+}
+
+async function keep(cache, address) {
+  const url = new URL(address, self.registration.scope);
+  try {
+    const response = await fetch(url);
+    if (ofThisBuild(response)) await cache.put(keyOf(url), response);
+  } catch (error) {
+    // Offline already: kept another time.
+  }
 }
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(SHELL)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => Promise.all(SHELL.map((address) => keep(cache, address))))
+    .then(() => self.skipWaiting()));
 });
 
-self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
+// Other builds' caches go once this one runs.
+self.addEventListener('activate', (event) => event.waitUntil(
+  caches.keys()
+    .then((names) => Promise.all(names.filter((n) => n.startsWith('busride-') && n !== CACHE)
+      .map((n) => caches.delete(n))))
+    .then(() => self.clients.claim())));
+
+self.addEventListener('message', (event) => {
+  const addresses = event.data && event.data.keep;
+  if (!Array.isArray(addresses)) return;
+  event.waitUntil(caches.open(CACHE).then(async (cache) => {
+    for (const address of addresses) {
+      const url = new URL(address, self.registration.scope);
+      if (pathOf(url) !== null && !(await cache.match(keyOf(url)))) await keep(cache, address);
+    }
+  }));
+});
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
-  if (!kept(url)) return;
-  // The query string picks page options, not another file.
-  const key = url.origin + url.pathname;
+  if (pathOf(url) === null) return;
+  const key = keyOf(url);
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
     try {
       const response = await fetch(request);
-      if (response.ok) await cache.put(key, response.clone());
+      if (ofThisBuild(response)) await cache.put(key, response.clone());
       return response;
     } catch (error) {
       const cached = await cache.match(key);

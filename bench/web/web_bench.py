@@ -15,8 +15,12 @@ against the development server on loopback, everything pinned to the same CPUs:
                 the desktop's), each beside the desktop program's own figure (bench_game,
                 SDL software offscreen) measured in the same run, as a ratio; and how often
                 the page got to step a frame meanwhile
+  first-ride    bytes the server sent from navigation to the end of the first ride
+                (autoplay, fast, a fresh profile): the scenes' files, and the rest of the
+                language the page fetches behind the menu
   bytes are what the development server sent (its log), so that the service worker's
-  own fetches count too
+  own fetches count too. Targets: second visit <= 10x the desktop launch, first visit
+  <= 25x, <= 1.5 MB sent before the splash
 
     web_bench.py --server BIN --bench-game BIN --page DIR --assets DIR [--runs N] [--cpus L]
 """
@@ -83,6 +87,17 @@ def main():
             finally:
                 b.close()
 
+        b = browser.Browser()
+        try:
+            before = bytes_sent()
+            b.open(server.page(autoplay="", touch_driver="page", rides=1, bus=0, lang="en",
+                               fast=""))
+            driver.play_until(b, lambda: any(l.startswith("autoplay: done after") for l in b.console),
+                              600, "the end of the first ride")
+            ride_bytes = bytes_sent() - before
+        finally:
+            b.close()
+
         road = {}
         for renderer in ("opengl", "software"):
             b = browser.Browser()
@@ -104,16 +119,27 @@ def main():
     desktop_road = float(re.search(r"road-frame.*?mean ([0-9.]+) ms", out).group(1))
     desktop_start = float(re.search(r"startup.*?: ([0-9.]+) ms", out).group(1))
 
-    def line(name, visits):
+    def met(ok):
+        return "met" if ok else "MISSED"
+
+    def line(name, visits, target):
         bytes_ = statistics.median(v[0] for v in visits)
         ms = statistics.median(v[1] for v in visits)
-        print("%-13s before the first splash frame: %.1f MB sent by the server, %.0f ms from "
+        ratio = ms / desktop_start
+        print("%-13s before the first splash frame: %.2f MB sent by the server, %.0f ms from "
               "navigation (median of %d, each in a fresh profile), %.1fx the desktop program's "
-              "launch to its first splash frame (%.1f ms) in the same run"
-              % (name, bytes_ / 1e6, ms, len(visits), ms / desktop_start, desktop_start))
+              "launch to its first splash frame (%.1f ms) in the same run (target <= %dx: %s)"
+              % (name, bytes_ / 1e6, ms, len(visits), ratio, desktop_start, target,
+                 met(ratio <= target)))
+        return bytes_
 
-    line("first-visit", first)
-    line("second-visit", second)
+    first_bytes = line("first-visit", first, 25)
+    line("second-visit", second, 10)
+    print("splash-bytes  %.2f MB sent before the first splash frame on a first visit (target "
+          "<= 1.5 MB: %s)" % (first_bytes / 1e6, met(first_bytes <= 1.5e6)))
+    print("first-ride    %.1f MB sent by the server from navigation to the end of the first "
+          "ride (bus 0, English, fast; the scenes' files and the language's behind the menu)"
+          % (ride_bytes / 1e6))
     for renderer, name in (("opengl", "WebGL"), ("software", "wasm software")):
         ms, every = road[renderer]
         print("road-frame    browser (%s) mean %.2f ms, desktop (SDL software) %.2f ms in the same "

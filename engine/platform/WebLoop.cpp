@@ -4,7 +4,12 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "engine/base/Log.h"
+#include "engine/media/Prefetch.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/scene/SceneManager.h"
@@ -56,6 +61,32 @@ EM_JS(int, eng_web_language, (char* out, int size), {
     return 0;
 });
 // clang-format on
+
+// The page's file loader (page.js): fetches the names into the page's files, foreground
+// loads before background ones, then calls back with the id.
+// clang-format off
+EM_JS(void, eng_web_prefetch, (const char* names, int background, int id), {
+    Module.busrideFiles.fetch(UTF8ToString(names).split("\n"), !!background)
+        .then(function() { if (id) _eng_web_prefetch_done(id); });
+});
+// clang-format on
+
+std::map<int, Prefetch::Done>& prefetchesWaiting() {
+    static std::map<int, Prefetch::Done> waiting;
+    return waiting;
+}
+
+void fetchIntoThePage(const std::vector<std::string>& names, bool background, Prefetch::Done done) {
+    static int lastId = 0;
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : "\n") + name;
+    int id = 0;
+    if (done) {
+        id = ++lastId;
+        prefetchesWaiting()[id] = std::move(done);
+    }
+    eng_web_prefetch(joined.c_str(), background ? 1 : 0, id);
+}
 
 }  // namespace
 
@@ -169,6 +200,7 @@ bool WebLoop::start() {
     // Touches come as fingers; the mouse copies SDL would make of them are not wanted.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     app_.setHost(this);
+    Prefetch::shared().setFetcher(&fetchIntoThePage);
     app_.initContextAttributes();
     if (!app_.applicationDidFinishLaunching()) return false;
     if (options_.fit) SceneManager::shared().setResolutionPolicy(*options_.fit);
@@ -255,6 +287,16 @@ void WebLoop::frame() {
 }  // namespace eng
 
 extern "C" {
+
+// Called by the page once a load's files are in (a promise's callback: between frames).
+EMSCRIPTEN_KEEPALIVE void eng_web_prefetch_done(int id) {
+    auto& waiting = eng::prefetchesWaiting();
+    const auto it = waiting.find(id);
+    if (it == waiting.end()) return;
+    eng::Prefetch::Done done = std::move(it->second);
+    waiting.erase(it);
+    if (done) done();
+}
 
 EMSCRIPTEN_KEEPALIVE void eng_web_back() {
     if (eng::WebLoop* loop = eng::WebLoop::shared()) loop->backPressed();

@@ -506,7 +506,10 @@ TEST_F(AssetCoverageScenes, SplashConsentMenuPopupsAndSelectionFindAllTheirAsset
         harness.tapNode(menu->getHeaderMenu()->getChildByName("start"));
         look(misses, "start bar" + lang, 2.0);
 
-        // The notices the menu can show, and every settings layout.
+        // The notices the menu can show, and every settings layout: the menu's own, on a
+        // page that has come no further (the network notice is the first thing it shows).
+        fetched.openPage({});
+        SceneFiles::load(SceneFiles::mainKey(), nullptr, [] {});
         for (int variant :
              {CommonPopup::NETWORK_ERROR, CommonPopup::MAINTENANCE, CommonPopup::RPC_EXCEPTION}) {
             misses.setSituation("notice " + std::to_string(variant) + lang);

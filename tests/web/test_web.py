@@ -289,21 +289,72 @@ class SettingsSurviveAReload(PageTest):
 
 
 class OfflineAfterTheFirstVisit(PageTest):
-    def test_a_reload_with_the_server_stopped_still_plays(self):
+    def test_a_reload_with_the_server_stopped_plays_a_whole_ride(self):
         b = self.browser
-        b.open(self.server.page(**RIDE))
+        # The scripted child's own taps (the page's touch events are the whole ride's test):
+        # a ride in a fraction of the time.
+        ride = {k: v for k, v in RIDE.items() if k != "touch_driver"}
+        b.open(self.server.page(**ride))
         driver.play_until(b, lambda: "scene main" in moments(b.console), 120, "the main menu")
+        # Behind the menu the rest of the language comes in, and the service worker, there
+        # since the first frame, keeps it with what came before it.
+        b.wait_for(lambda: b.evaluate("!!window.busride.filesIdle && window.busride.offlineReady"),
+                   120, "the language's files")
+        kept = ("caches.open('busride-' + busride.build).then((c) => c.keys()).then((k) => "
+                "busride.files.fetched.every((a) => k.some((r) => r.url.endsWith('/' + a))))")
+        b.wait_for(lambda: b.evaluate(kept), 60, "the service worker's copy")
         self.assertTrue(b.evaluate("!!navigator.serviceWorker.controller"))
         self.server.stop()
         with self.assertRaises(urllib.error.URLError):
             urllib.request.urlopen(self.server.url + "/", timeout=5)
+        b.console.clear()
+        b.touches_read = 0
         b.reload()
         # The page, the program and the asset tree come from the page's cache; the online
-        # part answers as with no network.
-        driver.play_until(b, lambda: "scene main" in moments(b.console), 120, "the main menu")
-        driver.play_until(b, lambda: "popup network-error" in moments(b.console), 60,
-                          "the network-error notice")
-        self.assertIn("web: first frame", b.console)
+        # part answers as with no network, and the notice's button leads on to the ride.
+        driver.play_until(b, lambda: ended(b), 420, "the end of the offline ride")
+        play = moments(b.console)
+        self.assertNotIn("web: the scripted child got stuck", b.console)
+        for moment in ["scene splash", "scene main", "popup network-error",
+                       "closes the network-error popup", "chooses bus 0", "cabin",
+                       "ending of ride 1", "done after 1 ride, 1 offline"]:
+            self.assertIn(moment, play)
+        self.assertFalse([l for l in b.console if l.startswith("web: cannot fetch")])
+
+
+class OneBuild(unittest.TestCase):
+    """A page runs only its own build: files of another build (here the page folder's id
+    changed under a loaded page, as by a rebuild) make it load once again from the
+    network, and then stop rather than run them."""
+
+    def setUp(self):
+        self.page = tempfile.mkdtemp(prefix="busride-page-")
+        shutil.rmtree(self.page)
+        shutil.copytree(webserver.PAGE, self.page)
+        self.server = webserver.Server(page=self.page)
+        self.browser = Browser()
+
+    def tearDown(self):
+        self.browser.close()
+        self.server.stop()
+        shutil.rmtree(self.page, ignore_errors=True)
+
+    def test_files_of_another_build_reload_the_page_once_then_stop_it(self):
+        b = self.browser
+        b.open(self.server.page(lang="en"))
+        b.wait_for_line("web: first frame", 120)
+        build = b.evaluate("busride.build")
+        with open(os.path.join(self.page, "build-id.txt"), "w") as f:
+            f.write("0123456789abcdef\n")
+        b.console.clear()
+        b.reload()
+        b.wait_for_line(": stopped", 60)
+        # The first file of the other build to arrive says so, once in each load.
+        told = [l.split(", ", 1)[1] for l in b.console if "is of build 0123456789abcdef" in l]
+        mine = "the page of build %s" % build
+        self.assertEqual(told, [mine + ": loading the page again", mine + ": stopped"])
+        b.pump(1.0)
+        self.assertNotIn("web: first frame", b.console)
 
 
 class FetchTransport(PageTest):
@@ -366,6 +417,8 @@ class PageFilesFromTheServer(unittest.TestCase):
             return e.code, dict(e.headers), e.read()
 
     def test_types_revalidation_and_the_folders_bounds(self):
+        with open(os.path.join(webserver.PAGE, "build-id.txt")) as f:
+            build = f.read().strip()
         cases = [("/", "text/html; charset=utf-8"), ("/busride.wasm", "application/wasm"),
                  ("/busride.js", "text/javascript; charset=utf-8"),
                  ("/manifest.webmanifest", "application/manifest+json"),
@@ -377,6 +430,7 @@ class PageFilesFromTheServer(unittest.TestCase):
                 self.assertEqual(status, 200)
                 self.assertEqual(headers["Content-Type"], kind)
                 self.assertEqual(headers["Cache-Control"], "no-cache")
+                self.assertEqual(headers["X-Busride-Build"], build)
                 self.assertGreater(len(body), 0)
                 again, _, rest = self.get(path, {"If-None-Match": headers["ETag"]})
                 self.assertEqual((again, rest), (304, b""))

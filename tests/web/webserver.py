@@ -29,11 +29,13 @@ class Server:
     """One busride-server with the page; stop() and start() again keep its port, so a page
     that was loaded from it finds it again (or, stopped, does not)."""
 
-    def __init__(self, port=0, config=None):
-        """config: a JSON configuration file instead of the server's demo one."""
+    def __init__(self, port=0, config=None, page=None):
+        """config: a JSON configuration file instead of the server's demo one; page: a page
+        folder instead of the web build's."""
         self.work = tempfile.mkdtemp(prefix="busride-web-server-")
         self.port = port
         self.config = config
+        self.page_dir = page or PAGE
         self.process = None
         self.start()
 
@@ -42,7 +44,7 @@ class Server:
         err_path = os.path.join(self.work, "server.log")
         with open(out_path, "w") as out, open(err_path, "a") as err:
             self.process = subprocess.Popen(
-                [SERVER, "--port", str(self.port), "--web", PAGE, "--assets", ASSETS,
+                [SERVER, "--port", str(self.port), "--web", self.page_dir, "--assets", ASSETS,
                  "--pictures", os.path.join(ASSETS, "server"),
                  "--db", os.path.join(self.work, "reports.db")]
                 + (["--config", self.config] if self.config else []),
