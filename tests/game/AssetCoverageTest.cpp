@@ -35,6 +35,7 @@
 #include "SelectCharacterScene.h"
 #include "SettingsKeys.h"
 #include "SleepScene.h"
+#include "TurnPhoneCover.h"
 #include "engine/media/Prefetch.h"
 #include "engine/media/TextureCache.h"
 #include "engine/skeleton/SkeletonDataCache.h"
@@ -447,7 +448,14 @@ TEST_F(AssetCoverageScenes, SplashConsentMenuPopupsAndSelectionFindAllTheirAsset
 
         misses.setSituation("splash" + lang);
         harness.run(LogoScene::createScene());
-        look(misses, "splash" + lang, 4.0);
+        // The notice to turn an upright phone can cover any scene from the first one on.
+        {
+            TurnPhoneCover upright;
+            upright.frameChanged({390, 844});
+            look(misses, "splash" + lang, 0.5);
+            upright.frameChanged({1024, 614});
+        }
+        look(misses, "splash" + lang, 4.0);  // the splash waited while it showed
 
         misses.setSituation("consent" + lang);
         harness.run(PrivacyPopupScene::createScene());

@@ -44,13 +44,13 @@ class LongPressesDoNothing(PageTest):
                {"width": 844, "height": 390, "deviceScaleFactor": 2, "mobile": True})
         b.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
         b.open(self.server.page(lang="en"))
-        b.wait_for(lambda: b.evaluate("!!document.getElementById('status')"), 30, "the page")
+        b.wait_for(lambda: b.evaluate("!!document.getElementById('loading')"), 30, "the page")
         self.assertTrue(b.evaluate(WATCH))
         for element in ("body", "#loading", "#canvas"):
             style = "getComputedStyle(document.querySelector('%s'))" % element
             self.assertEqual(b.evaluate(style + ".userSelect"), "none", element)
             self.assertEqual(b.evaluate(style + ".touchAction"), "none", element)
-        # On the loading page's words, before the game draws.
+        # On the loading page (the road and the bus), before the game draws.
         self.long_touch(422, 180)
         self.expect_nothing_opened("the loading page")
         # On the canvas once the game plays; two quick taps do not zoom either.
