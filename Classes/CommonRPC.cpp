@@ -35,6 +35,11 @@ CommonRPC::Transport& transportSetting() {
     return value;
 }
 
+CommonRPC::ResultListener& resultListenerSetting() {
+    static CommonRPC::ResultListener listener;
+    return listener;
+}
+
 std::unique_ptr<CommonRPC>& sharedCommonRpc() {
     static std::unique_ptr<CommonRPC> holder;
     return holder;
@@ -116,8 +121,14 @@ void CommonRPC::send(bool post, const std::string& url, std::string body, Handle
     }
 }
 
+void CommonRPC::setResultListener(ResultListener listener) {
+    resultListenerSetting() = std::move(listener);
+}
+
 void CommonRPC::report(bool result) {
+    const bool answered = initAnswered_;
     if (ResultCallback callback = resultCallback) callback(result);
+    if (ResultListener listener = resultListenerSetting()) listener({result, answered});
 }
 
 // --- init data ---
@@ -133,6 +144,7 @@ void CommonRPC::setCallback(ResultCallback callback) {
 
 void CommonRPC::requestInitData() {
     initAnswerUsable_ = false;
+    initAnswered_ = false;
     Parameter parameter;
     parameter.putData("package_name", Util::getInstance()->getPackageID());
     parameter.putData("os", "android");
@@ -145,6 +157,7 @@ void CommonRPC::onHttpInitResultData(eng::HttpClient*, eng::HttpResponse* respon
         report(false);
         return;
     }
+    initAnswered_ = true;
     const std::vector<char>& body = response->responseData();
     const void* nul = body.empty() ? nullptr : std::memchr(body.data(), '\0', body.size());
     const std::size_t length =

@@ -62,6 +62,15 @@ class CommonRPC : public MyDownloaderDelegate {
     // them itself, without a network). An empty function puts the client back.
     using Transport = std::function<void(eng::RefPtr<eng::HttpRequest>)>;
     static void setTransport(Transport transport);
+    // Told of every result the init data's callback is given, right after it: whether the
+    // step ended well and whether the server answered the init request at all. For the
+    // programs around the game (a line on why the notice shows); empty: nobody is told.
+    struct Result {
+        bool ok = false;
+        bool answered = false;
+    };
+    using ResultListener = std::function<void(const Result&)>;
+    static void setResultListener(ResultListener listener);
 
     CommonRPC();
     ~CommonRPC() override;
@@ -114,6 +123,7 @@ class CommonRPC : public MyDownloaderDelegate {
 
   private:
     bool initAnswerUsable_ = false;
+    bool initAnswered_ = false;  // the last init request had an answer
     using Handler = void (CommonRPC::*)(eng::HttpClient*, eng::HttpResponse*);
     void send(bool post, const std::string& url, std::string body, Handler handler);
     void report(bool result);

@@ -12,6 +12,7 @@
 #include "engine/audio/MusicEngine.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
+#include "engine/scene/SceneManager.h"
 
 using namespace eng;
 
@@ -55,6 +56,13 @@ void GameBus::resetSkeleton(SkeletonNode* node) {
 
 void GameBus::setFixedSeed(std::optional<unsigned> seed) {
     g_fixedRideSeed = seed;
+}
+
+std::optional<GameBus::View> GameBus::view() {
+    Scene* running = SceneManager::shared().getRunningScene();
+    auto* bus = running ? dynamic_cast<const GameBus*>(running->getContentLayer()) : nullptr;
+    if (!bus) return std::nullopt;
+    return View{bus->stage, bus->playing, bus->stopping, bus->boardedCount};
 }
 
 RefPtr<Scene> GameBus::createScene() {

@@ -64,6 +64,16 @@ class GameBus : public GameScene {
     static constexpr int kStepCabinCard = 1;
     static constexpr int kStepCallerGivesUp = 2;
 
+    // What the programs around the game may know of the ride on screen, read-only.
+    struct View {
+        int stage = 0;
+        bool playing = false;
+        bool stopping = false;
+        int boardedCount = 0;
+    };
+    // Of the bus scene that runs (not one fading in or out); nullopt without one.
+    static std::optional<View> view();
+
     static eng::RefPtr<eng::Scene> createScene();
     // Null when init fails.
     static eng::RefPtr<GameBus> create();

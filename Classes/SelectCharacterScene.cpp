@@ -52,7 +52,16 @@ int drawFromClock(int choices) {
     return std::rand() % choices;
 }
 
+SelectCharacterScene::ChoiceOverride& choiceOverride() {
+    static SelectCharacterScene::ChoiceOverride override;
+    return override;
+}
+
 }  // namespace
+
+void SelectCharacterScene::setChoiceOverride(ChoiceOverride override) {
+    choiceOverride() = std::move(override);
+}
 
 eng::RefPtr<eng::Scene> SelectCharacterScene::createScene() {
     return eng::Scene::createWithLayer(create());
@@ -152,6 +161,7 @@ void SelectCharacterScene::chooseBus(int i) {
     setWeather();
     setTime();
     setCharacter(i);
+    if (const ChoiceOverride& override = choiceOverride()) override(util());
     GameBus::decodeRoadPicturesAhead();
 
     bus->setAnimation(0, "2", true);

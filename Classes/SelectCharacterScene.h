@@ -6,12 +6,14 @@
 // caches, Util, MyMenuItem, GameBus, MainScene. Main thread only.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
+class Util;
 namespace eng {
 class SkeletonNode;
 }  // namespace eng
@@ -19,6 +21,12 @@ class SkeletonNode;
 class SelectCharacterScene : public eng::Layer {
   public:
     static constexpr int kHomeTag = 400;
+
+    // The programs around the game (command-line choices): called with Util once a bus is
+    // chosen and the weather and time drawn, before anything reads them, so that it may
+    // change them. Empty: nothing is changed. Set before the scene is made.
+    using ChoiceOverride = std::function<void(Util&)>;
+    static void setChoiceOverride(ChoiceOverride override);
 
     // A new scene holding a new selection layer (an empty scene when it cannot be made).
     static eng::RefPtr<eng::Scene> createScene();

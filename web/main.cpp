@@ -111,7 +111,6 @@ struct Game {
     std::unique_ptr<eng::WebLoop> loop;
     std::unique_ptr<ScreenshotRecorder> recorder;
     std::unique_ptr<Autoplay> autoplay;
-    std::unique_ptr<RideChoices> choices;
     bool touchToPage = false;
     eng::WebLoop::PointerCounts sentToPage;
     bool firstFrame = true;
@@ -126,10 +125,8 @@ struct Game {
 constexpr std::size_t kBenchFrames = 300;
 
 bool driving() {
-    eng::Scene* running = eng::SceneManager::shared().getRunningScene();
-    if (!running || running->getChildrenCount() == 0) return false;
-    auto* bus = dynamic_cast<GameBus*>(running->getChildren().front().get());
-    return bus && bus->stage == 0 && bus->playing && !bus->stopping;
+    const std::optional<GameBus::View> ride = GameBus::view();
+    return ride && ride->stage == 0 && ride->playing && !ride->stopping;
 }
 
 Game* game = nullptr;
@@ -205,7 +202,6 @@ void afterFrame() {
         }
     }
     g.recorder->afterFrame();
-    g.choices->afterFrame();
     if (g.autoplay) {
         const bool failed = g.autoplay->failed();
         g.autoplay->afterFrame(g.now);
@@ -253,7 +249,7 @@ int main(int argc, char** argv) {
     w.fit = g.options.stretch ? eng::ResolutionPolicy::ExactFit : eng::ResolutionPolicy::Keep;
     if (!g.options.lang.empty()) w.locale = g.options.lang == "ko" ? "ko_KR" : "en_US";
     g.loop = std::make_unique<eng::WebLoop>(g.app, w);
-    g.choices = std::make_unique<RideChoices>(g.options.bus, g.options.weather, g.options.time);
+    RideChoices(g.options.bus, g.options.weather, g.options.time).install();
 
     // F11 is fullscreen, as on the desktop (the page's button does the same).
     auto keys = eng::EventListenerKeyboard::create();

@@ -65,32 +65,18 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
-// Says once, on stderr, why the game shows its network-error notice.
-class ServerWatch {
-  public:
-    explicit ServerWatch(std::string server) : server_(std::move(server)) {}
-    void afterFrame() {
-        if (told_) return;
-        eng::Scene* running = eng::SceneManager::shared().getRunningScene();
-        if (!running) return;
-        auto* menu = dynamic_cast<MainScene*>(running->getContentLayer());
-        if (!menu) return;
-        for (const auto& child : menu->getChildren()) {
-            auto* popup = dynamic_cast<CommonPopup*>(child.get());
-            if (popup && popup->getVariant() == CommonPopup::NETWORK_ERROR) {
-                told_ = true;
-                std::fprintf(stderr,
-                             "busride: no answer from the server at %s (the game shows its "
-                             "network-error notice)\n",
-                             server_.c_str());
-            }
-        }
-    }
-
-  private:
-    std::string server_;
-    bool told_ = false;
-};
+// Says once, on stderr, why the game shows its network-error notice: the server did not
+// answer its init request.
+void watchServer(const std::string& server) {
+    CommonRPC::setResultListener([server, told = false](const CommonRPC::Result& result) mutable {
+        if (told || result.answered) return;
+        told = true;
+        std::fprintf(stderr,
+                     "busride: no answer from the server at %s (the game shows its "
+                     "network-error notice)\n",
+                     server.c_str());
+    });
+}
 
 // The slowest frame of the run (the whole step: input, updates, scene changes, drawing,
 // presenting) and what it showed, for --frame-report.
@@ -228,8 +214,8 @@ int main(int argc, char** argv) {
     SdlFingers fingers;
     if (!o.screenshots.empty() && !files.createDirectory(o.screenshots))
         return fail(1, "cannot create the screenshot folder " + o.screenshots);
-    RideChoices choices(o.bus, o.weather, o.time);
-    ServerWatch watch(o.server);
+    RideChoices(o.bus, o.weather, o.time).install();
+    watchServer(o.server);
     double now = 0;
     bool firstFrame = true;
     FrameReport frames;
@@ -274,8 +260,6 @@ int main(int argc, char** argv) {
         [&] {
             frames.stop(scenes.getTotalFrames(), now, autoplay.get());
             recorder->afterFrame();
-            choices.afterFrame();
-            watch.afterFrame();
             if (autoplay) autoplay->afterFrame(now);
         });
 

@@ -208,6 +208,35 @@ TEST_F(SelectCharacterTest, ChoosingABusStoresTheRideReactsAndOpensTheBusGame) {
     }
 }
 
+// A program's override sees the child's choice and the draws, and what it stores is what the
+// ride reads: the road pictures asked for at the tap are the overriding bus's, at night in snow.
+TEST_F(SelectCharacterTest, TheChoiceOverrideReplacesTheChoicesBeforeAnythingReadsThem) {
+    std::vector<int> seenBus;
+    SelectCharacterScene::setChoiceOverride([&seenBus](Util& u) {
+        seenBus.push_back(u.selectedBus);
+        u.selectedBus = 1;
+        u.selectedWeather = 2;
+        u.selectedTime = 1;
+    });
+    auto* s = open();
+    eng::TextureCache::shared().removeAllTextures();
+    harness.tap(busCentre(s, 3));
+    SelectCharacterScene::setChoiceOverride(nullptr);
+    ASSERT_TRUE(s->hasChosenBus());
+    EXPECT_EQ(seenBus, std::vector<int>{3}) << "called once, after the child's choice";
+    EXPECT_EQ(util().selectedBus, 1);
+    EXPECT_EQ(util().selectedWeather, 2);
+    EXPECT_EQ(util().selectedTime, 1);
+    const std::string folder = GameScene::resourceFolderOfLanguage();
+    for (const std::string& path : {folder + "background/out/city_night_cloud.png",
+                                    folder + "background/character/green/board.png"})
+        EXPECT_NE(eng::TextureCache::shared().textureForKey(path), nullptr) << path;
+    harness.advance(3.2);
+    auto* bus = runningLayer<GameBus>();
+    ASSERT_NE(bus, nullptr);
+    EXPECT_EQ(bus->busFolder, folder + "background/character/green/");
+}
+
 // The bus scene's biggest pictures decode on the workers while the chosen bus grows: they are
 // asked for with the tap, two seconds before the scene that shows them is built.
 TEST_F(SelectCharacterTest, ChoosingABusAsksForTheRoadsPicturesAtOnce) {

@@ -42,6 +42,41 @@ TEST_F(CommonRPCInitData, ServerAddressesAreSettingsWithTheLoopbackDefault) {
     EXPECT_EQ(server_.seenPaths(), std::vector<std::string>{kInitPath});
 }
 
+// The programs around the game are told each result after the callback, and whether the
+// server answered at all.
+TEST_F(CommonRPCInitData, TheResultListenerHearsEveryResultAndWhetherTheServerAnswered) {
+    std::vector<CommonRPC::Result> heard;
+    CommonRPC::setResultListener([&heard](const CommonRPC::Result& r) { heard.push_back(r); });
+    const struct {
+        const char* name;
+        std::string answer;
+        int status;
+        bool refused;
+        bool ok;
+        bool answered;
+    } cases[] = {
+        {"nothing listening", "{ }", 200, true, false, false},
+        {"server error", "{ }", 500, false, false, false},
+        {"two bytes", "{}", 200, false, false, true},
+        {"an answer", "{ }", 200, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        CommonRPC::setRpcServer(c.refused ? "http://127.0.0.1:" + std::to_string(closedPort())
+                                          : server_.base());
+        EXPECT_EQ(init(c.answer, c.status), c.ok);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].ok, c.ok);
+        EXPECT_EQ(heard[0].answered, c.answered);
+    }
+    CommonRPC::setResultListener(nullptr);
+    heard.clear();
+    CommonRPC::setRpcServer(server_.base());
+    EXPECT_TRUE(init("{ }"));
+    EXPECT_TRUE(heard.empty()) << "an empty listener is nobody";
+}
+
 TEST_F(CommonRPCInitData, FailureRowsReportAndKeepTheSharedState) {
     const std::string queued = picture("/p/queued.png", "queued");
     const struct {

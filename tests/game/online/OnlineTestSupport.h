@@ -79,6 +79,7 @@ class OnlineTest : public ::testing::Test {
         eng::HttpClient::destroyInstance();
         eng::MainThreadQueue::shared().clear();
         CommonRPC::setRpcServer("");
+        CommonRPC::setResultListener(nullptr);
         CommonRPC::setContentServer("");
         Util::resetInstance();
         eng::HostBridge::setShared(nullptr);
