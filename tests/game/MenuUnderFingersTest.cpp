@@ -37,6 +37,8 @@ class MenuUnderFingers : public MenuTest {
     }
     // One more finger taps the start bar: whether the menu went on to the ride selection.
     bool startBarReached(MainScene* menu) {
+        // The menu's scene is let go of once the selection has replaced it.
+        const eng::RefPtr<MainScene> keep(menu);
         eng::Node* start = menu->getHeaderMenu()->getChildByName("start");
         const eng::Vec2 at = eng::Harness::worldCentre(start);
         harness.tap(at, kRestingFingers);
