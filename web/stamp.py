@@ -12,6 +12,7 @@ import hashlib
 import json
 import os
 import sys
+import urllib.parse
 
 
 def main():
@@ -57,9 +58,15 @@ def main():
     write("build-id.txt", build + "\n")
     write("build.json", json.dumps({"id": build, "splashBytes": before}) + "\n")
     write("scene-files.txt", lists)
+    # The splash's files as page.js addresses them (encodeURIComponent per part).
+    preload = "\n".join(
+        '<link rel="preload" href="assets/%s" as="fetch" crossorigin>'
+        % "/".join(urllib.parse.quote(part, safe="!~*'()") for part in name.split("/"))
+        for name in splash
+    )
     for name in ("index.html", "sw.js"):
         with open(os.path.join(source, "web", name)) as f:
-            text = f.read().replace("@BUSRIDE_BUILD@", build)
+            text = f.read().replace("@BUSRIDE_BUILD@", build).replace("@BUSRIDE_PRELOAD@", preload)
             write(name, text.replace("@BUSRIDE_SPLASH_BYTES@", str(before)))
 
 

@@ -1,15 +1,20 @@
 // Offline play: the page, the program and the asset tree of one build (@BUSRIDE_BUILD@),
-// kept in a cache named by it. Each is fetched from the network while it answers (the
-// browser's HTTP cache revalidates it) and kept when it is of this build; the cache
-// answers instead once the network does not, so offline a page keeps to the build it has.
-// The page asks it to keep what it fetched before this worker took over. Requests of the
-// game's online side (the RPC endpoints, server pictures, certificate files) are never
-// cached: offline they fail, as with no network.
+// kept in a cache named by it. The page itself (index.html, page.js, manifest, icons) is
+// fetched from the network first, so a rebuild is seen; the build id covers the program,
+// the lists and the asset tree, so those, once kept, are answered from the cache without a
+// round trip. Once the network answers with another build's file (a rebuild), this worker
+// stops answering from its cache, so the page's one reload gets the new build's files.
+// Offline the cache answers everything, so a page keeps to the build it has. The page asks
+// it to keep what it fetched before this worker took over. Requests of the game's online
+// side (the RPC endpoints, server pictures, certificate files) are never cached: offline
+// they fail, as with no network.
 'use strict';
 const BUILD = '@BUSRIDE_BUILD@';
 const CACHE = 'busride-' + BUILD;
 const SHELL = ['./', 'index.html', 'page.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
-const PAGE = SHELL.concat(['busride.js', 'busride.wasm', 'scene-files.txt']);
+const BUILT = ['busride.js', 'busride.wasm', 'scene-files.txt'];
+const PAGE = SHELL.concat(BUILT);
+let superseded = false;
 
 function pathOf(url) {
   if (url.origin !== self.location.origin) return null;
@@ -20,7 +25,14 @@ function pathOf(url) {
 }
 
 function ofThisBuild(response) {
-  return response.ok && response.headers.get('X-Busride-Build') === BUILD;
+  const id = response.headers.get('X-Busride-Build');
+  if (id && id !== BUILD) superseded = true;
+  return response.ok && id === BUILD;
+}
+
+// Files whose content the build id stands for.
+function built(path) {
+  return BUILT.includes(path) || path.startsWith('assets/');
 }
 
 // The query string picks page options, not another file.
@@ -66,10 +78,15 @@ self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
-  if (pathOf(url) === null) return;
+  const path = pathOf(url);
+  if (path === null) return;
   const key = keyOf(url);
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
+    if (built(path) && !superseded) {
+      const cached = await cache.match(key);
+      if (cached) return cached;
+    }
     try {
       const response = await fetch(request);
       if (ofThisBuild(response)) await cache.put(key, response.clone());
